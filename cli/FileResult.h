@@ -1,8 +1,10 @@
 #pragma once
 
 #include "RankedKey.h"
+#include "TagOutcome.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,8 @@ struct FileResult
     {
         analysed,
         silent, // decoded fine, but nothing above the silence threshold: no key
-        failed
+        failed,
+        fromTag // not analysed (--skip-tagged): tag->text is the file's key tag
     };
 
     std::string sPath;
@@ -26,4 +29,5 @@ struct FileResult
     float fTuningInHz = 0.f;
     std::vector<RankedKey> general; // 24 keys, most probable first; empty unless analysed
     std::vector<RankedKey> electronic;
+    std::optional<TagOutcome> tag;
 };

@@ -24,12 +24,35 @@ JsonLinesWriter::JsonLinesWriter(std::ostream& out) : m_out(out) {}
 
 nlohmann::ordered_json JsonLinesWriter::toJson(const FileResult& result)
 {
+    auto object = toJsonWithoutTag(result);
+    if (result.tag)
+        object["tag"] = tagToJson(*result.tag);
+    return object;
+}
+
+nlohmann::ordered_json JsonLinesWriter::tagToJson(const TagOutcome& tag)
+{
+    const auto textOrNull = [](const std::optional<std::string>& text) {
+        return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
+    };
+    nlohmann::ordered_json object = {{"action", TagOutcome::name(tag.eAction)},
+                                     {"text", textOrNull(tag.text)},
+                                     {"previous", textOrNull(tag.previous)}};
+    if (tag.eAction == TagOutcome::Action::failed)
+        object["error"] = tag.sError;
+    return object;
+}
+
+nlohmann::ordered_json JsonLinesWriter::toJsonWithoutTag(const FileResult& result)
+{
     nlohmann::ordered_json object = {{"path", result.sPath}};
     if (result.eStatus == FileResult::Status::failed)
     {
         object["error"] = result.sError;
         return object;
     }
+    if (result.eStatus == FileResult::Status::fromTag)
+        return object; // not analysed: the tag object says it all
     const bool bSilent = result.eStatus == FileResult::Status::silent;
     object["duration_s"] = rounded(result.dDurationSeconds, 1e3);
     object["sample_rate"] = result.iSampleRate;

@@ -7,7 +7,9 @@
 #include <ostream>
 
 /// JSON Lines: one object per file with both profiles' full rankings, each key in the
-/// engine's name and both DJ codes; a failed file is {"path", "error"}.
+/// engine's name and both DJ codes; a failed file is {"path", "error"}. With tag
+/// options, every object ends with a "tag" object (see TagOutcome), and a file skipped
+/// for its key tag is {"path", "tag"}.
 class JsonLinesWriter : public ResultWriter
 {
 public:
@@ -16,7 +18,10 @@ public:
     void write(const FileResult& result) override;
 
     static nlohmann::ordered_json toJson(const FileResult& result);
+    static nlohmann::ordered_json tagToJson(const TagOutcome& tag);
 
 private:
+    static nlohmann::ordered_json toJsonWithoutTag(const FileResult& result);
+
     std::ostream& m_out;
 };
