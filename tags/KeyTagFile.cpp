@@ -89,7 +89,8 @@ void KeyTagFile::writeKey(const std::string& sPath, const std::string& sKey, con
     const std::string sTarget = resolved(sPath);
     if (!canTag(sTarget))
         (void)TaggedFile(sTarget); // throws the reason
-    // Replacing needs only the folder's permission; a read-only file says "leave me".
+    // Replacing needs only the folder's permission; a read-only file says "leave me",
+    // to root too.
     if (::access(sTarget.c_str(), W_OK) != 0)
         throw TagError(std::string("the file is not writable: ") + std::strerror(errno));
 
@@ -99,6 +100,8 @@ void KeyTagFile::writeKey(const std::string& sPath, const std::string& sKey, con
         throw TagError(std::string("cannot open the file: ") + std::strerror(errno));
     if (!S_ISREG(original.st_mode))
         throw TagError("not a regular file");
+    if ((original.st_mode & 0222) == 0)
+        throw TagError("the file is read-only");
     if (snapshotOf(original) != analysed)
         throw TagError("the file changed since it was analysed; not written");
 

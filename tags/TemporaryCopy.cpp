@@ -73,7 +73,17 @@ TemporaryCopy::TemporaryCopy(const std::string& sTarget, int iSourceFd) : m_sTar
     if (m_iFd < 0)
         throw TagError(reason("cannot create a temporary copy in the folder"));
     m_sPath = name.data();
-    copyFrom(iSourceFd);
+    try
+    {
+        copyFrom(iSourceFd);
+    }
+    catch (...)
+    {
+        // A constructor that throws gets no destructor call.
+        ::close(m_iFd);
+        ::unlink(m_sPath.c_str());
+        throw;
+    }
 }
 
 TemporaryCopy::~TemporaryCopy()
