@@ -2,14 +2,14 @@
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # and runs each for a bounded time, one job each, starting from the committed corpus.
 # New inputs go to the build folder, findings to its artifacts/ folder.
-#   usage: scripts/fuzz.sh [seconds per target] [engine|resample|musictheory|decoder ...]
+#   usage: scripts/fuzz.sh [seconds per target] [engine|resample|musictheory|decoder|tags ...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine resample musictheory decoder)
+[ ${#targets[@]} -gt 0 ] || targets=(engine resample musictheory decoder tags)
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j "${JOBS:-2}" --target "${targets[@]/#/fuzz_}"
@@ -22,7 +22,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # compressed audio, while a single input still decodes in well under a second.
 target_options() {
   case $1 in
-    decoder) echo -max_len=65536 ;;
+    decoder | tags) echo -max_len=65536 ;;
   esac
 }
 
