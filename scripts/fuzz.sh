@@ -22,7 +22,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # compressed audio, while a single input still decodes in well under a second.
 target_options() {
   case $1 in
-    decoder | tags) echo -max_len=65536 ;;
+    decoder) echo -max_len=65536 ;;
+    # TagLib is not instrumented but allocates through AddressSanitizer: a damaged WMA
+    # header that claims 63,000 attributes takes 0.2 s to read in a release build and
+    # about 5 s here, and the tag writer reads a file up to four times.
+    tags) echo -max_len=65536 -timeout=60 ;;
   esac
 }
 
