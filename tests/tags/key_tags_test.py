@@ -29,7 +29,7 @@ class KeyTagWriting(unittest.TestCase):
     def test_every_format_gets_the_key_and_loses_nothing(self):
         folder = fixtures.folder()
         files = paths(folder)
-        before = {path: (tagtest.other_tags(path), tagtest.audio_md5(path)) for path in files}
+        before = {path: (tagtest.other_tags(path), tagtest.audio_md5(path), tagtest.chapters(path)) for path in files}
         outcome = keyra("--write-tags", "--format", "json", *files)
         self.assertEqual(outcome.returncode, 0, outcome.stderr)
         self.assertEqual(outcome.stderr, "")
@@ -45,6 +45,10 @@ class KeyTagWriting(unittest.TestCase):
                 self.assertEqual(pictures, before[path][0][1])
                 self.assertTrue(pictures, "the fixture has a cover picture")
                 self.assertEqual(tagtest.audio_md5(path), before[path][1])
+                self.assertEqual(tagtest.chapters(path), before[path][2])
+        # FFmpeg writes chapters into these; they must survive.
+        for name in ("song.mp3", "aac.m4a"):
+            self.assertEqual(len(before[os.path.join(folder, name)][2]), 2, name)
         self.assertEqual(tagtest.temporaries(folder), [])
 
     def test_wheel_notations(self):

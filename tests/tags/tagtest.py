@@ -14,7 +14,7 @@ import tempfile
 import mutagen
 from mutagen.asf import ASFByteArrayAttribute
 from mutagen.flac import Picture
-from mutagen.id3 import APIC, ID3, TALB, TIT2, TKEY, TPE1
+from mutagen.id3 import APIC, ID3, TALB, TIT2, TKEY, TPE1, ID3NoHeaderError
 from mutagen.mp4 import MP4Cover, MP4FreeForm
 
 KEYRA = os.environ["KEYRA"]
@@ -73,7 +73,10 @@ def add_tags(path, cover):
     """Gives a file a title, an artist, an album and a cover picture."""
     audio = mutagen.File(path)
     if path.endswith(".mp3"):
-        tags = ID3()
+        try:
+            tags = ID3(path)  # keeps FFmpeg's chapter frames
+        except ID3NoHeaderError:
+            tags = ID3()
         _id3_frames(tags, cover)
         tags.save(path)
         return
@@ -113,15 +116,35 @@ def set_key(path, text):
     audio.save()
 
 
+CHAPTERS = """;FFMETADATA1
+[CHAPTER]
+TIMEBASE=1/1000
+START=0
+END=2500
+title=First part
+[CHAPTER]
+TIMEBASE=1/1000
+START=2500
+END=6000
+title=Second part
+"""
+
+
 def make_fixtures(folder):
-    """Every format, tagged, in folder; plus a silent WAV. Returns the cover bytes."""
+    """Every format, tagged (with chapters where FFmpeg writes them), in folder; plus a
+    silent WAV. Returns the cover bytes."""
     cover = make_cover(folder)
     source = os.path.join(folder, "chord.wav")
     ffmpeg("-f", "lavfi", "-i", f"aevalsrc={CHORD}:s=48000:d=6", "-ac", "2", source)
+    chapters = os.path.join(folder, "chapters.txt")
+    with open(chapters, "w") as f:
+        f.write(CHAPTERS)
     for name, codec in FORMATS.items():
-        ffmpeg("-i", source, *codec, "-map_metadata", "-1", os.path.join(folder, name))
+        ffmpeg("-i", source, "-i", chapters, "-map", "0:a", "-map_metadata", "-1", "-map_chapters", "1",
+               *codec, os.path.join(folder, name))
         add_tags(os.path.join(folder, name), cover)
     os.remove(source)
+    os.remove(chapters)
     ffmpeg("-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo", "-t", "3", os.path.join(folder, "silence.wav"))
     return cover
 
@@ -182,6 +205,12 @@ def ffprobe_key(path):
             if name.lower() in ("tkey", "initialkey", "wm/initialkey"):
                 return value
     return None
+
+
+def chapters(path):
+    """The chapters as ffprobe reads them: start, end, title."""
+    out = run(["ffprobe", "-v", "error", "-show_chapters", "-of", "json", path]).stdout
+    return [(c["start_time"], c["end_time"], c.get("tags", {}).get("title")) for c in json.loads(out)["chapters"]]
 
 
 def audio_md5(path):
