@@ -6,22 +6,24 @@
 
 #include <ostream>
 
-/// JSON Lines: one object per file with both profiles' full rankings, each key in the
-/// engine's name and both DJ codes; a failed file is {"path", "error"}. With tag
-/// options, every object ends with a "tag" object (see TagOutcome), and a file skipped
-/// for its key tag is {"path", "tag"}.
+/// JSON Lines: one object per file with every profile's full ranking, each key in the
+/// engine's name and both DJ codes; a failed file is {"path", "error"}. With bChroma the
+/// 12 chroma values the keys were ranked from come too. With tag options, every
+/// object ends with a "tag" object (see TagOutcome), and a file skipped for its key tag
+/// is {"path", "tag"}.
 class JsonLinesWriter : public ResultWriter
 {
 public:
-    explicit JsonLinesWriter(std::ostream& out);
+    explicit JsonLinesWriter(std::ostream& out, bool bChroma = false);
 
     void write(const FileResult& result) override;
 
-    static nlohmann::ordered_json toJson(const FileResult& result);
+    static nlohmann::ordered_json toJson(const FileResult& result, bool bChroma = false);
     static nlohmann::ordered_json tagToJson(const TagOutcome& tag);
 
 private:
-    static nlohmann::ordered_json toJsonWithoutTag(const FileResult& result);
+    static nlohmann::ordered_json toJsonWithoutTag(const FileResult& result, bool bChroma);
 
     std::ostream& m_out;
+    bool m_bChroma;
 };

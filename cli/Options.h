@@ -43,6 +43,7 @@ public:
     Notation eNotation = Notation::standard;
     int iJobs = 1;
     bool bQuiet = false;
+    bool bChroma = false; // JSON also carries each file's chroma vector
 
     bool bWriteTags = false;
     TagNotation eTagNotation = TagNotation::id3;

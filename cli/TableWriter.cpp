@@ -89,7 +89,7 @@ void TableWriter::write(const FileResult& result)
         break;
     case FileResult::Status::analysed:
     {
-        const auto& keys = m_eProfile == KeyraIf::electronic ? result.electronic : result.general;
+        const auto& keys = result.ranking(m_eProfile);
         writeCells(KeyNotation::format(keys[0], m_eNotation), formatPercent(keys[0].fProbability),
                    KeyNotation::format(keys[1], m_eNotation), KeyNotation::format(keys[2], m_eNotation),
                    formatTuning(result.fTuningInHz));

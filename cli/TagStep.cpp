@@ -52,7 +52,7 @@ FileResult TagStep::run(FileAnalyser& analyser, const std::string& sPath) const
 
 std::string TagStep::tagText(const FileResult& result) const
 {
-    const auto& key = (m_options.eProfile == KeyraIf::electronic ? result.electronic : result.general).front();
+    const auto& key = result.ranking(m_options.eProfile).front();
     switch (m_options.eTagNotation)
     {
     case Options::TagNotation::camelot:
