@@ -66,6 +66,7 @@ FileResult FileAnalyser::analyse(const std::string& sPath)
         result.electronic.clear();
         result.classical.clear();
         result.chroma.clear();
+        result.openingChroma.clear();
     }
     return result;
 }
@@ -120,6 +121,7 @@ void FileAnalyser::takeResults(FileResult& result)
         return;
     }
     result.chroma = general.getChroma();
+    result.openingChroma = general.getOpeningChroma();
     result.eStatus = FileResult::Status::analysed;
 }
 

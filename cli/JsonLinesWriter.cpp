@@ -8,6 +8,14 @@ namespace
 {
 double rounded(double dValue, double dScale) { return std::round(dValue * dScale) / dScale; }
 
+nlohmann::ordered_json valuesToJson(const std::vector<float>& values)
+{
+    auto array = nlohmann::ordered_json::array();
+    for (const float fValue : values)
+        array.push_back(rounded(fValue, 1e7));
+    return array;
+}
+
 nlohmann::ordered_json keysToJson(const std::vector<RankedKey>& keys)
 {
     auto array = nlohmann::ordered_json::array();
@@ -64,10 +72,8 @@ nlohmann::ordered_json JsonLinesWriter::toJsonWithoutTag(const FileResult& resul
     object["classical"] = keysToJson(result.classical);
     if (bChroma)
     {
-        auto chroma = nlohmann::ordered_json::array();
-        for (const float fValue : result.chroma)
-            chroma.push_back(rounded(fValue, 1e7));
-        object["chroma"] = chroma;
+        object["chroma"] = valuesToJson(result.chroma);
+        object["opening_chroma"] = valuesToJson(result.openingChroma);
     }
     if (!result.sWarning.empty())
         object["warning"] = result.sWarning;

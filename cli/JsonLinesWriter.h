@@ -8,9 +8,9 @@
 
 /// JSON Lines: one object per file with every profile's full ranking, each key in the
 /// engine's name and both DJ codes; a failed file is {"path", "error"}. With bChroma the
-/// 12 chroma values the keys were ranked from come too. With tag options, every
-/// object ends with a "tag" object (see TagOutcome), and a file skipped for its key tag
-/// is {"path", "tag"}.
+/// 12 chroma values the keys were ranked from come too, of the whole file and of its
+/// opening. With tag options, every object ends with a "tag" object (see TagOutcome),
+/// and a file skipped for its key tag is {"path", "tag"}.
 class JsonLinesWriter : public ResultWriter
 {
 public:
