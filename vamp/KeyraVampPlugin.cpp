@@ -114,7 +114,7 @@ Vamp::Plugin::ParameterList KeyraVampPlugin::getParameterDescriptors() const
     ParameterDescriptor profile;
     profile.identifier = "profile";
     profile.name = "Profile";
-    profile.description = "The key profiles the chroma is matched against";
+    profile.description = "The key profiles the recording is matched against: general for any music, electronic for electronic dance music";
     profile.minValue = 0.f;
     profile.maxValue = static_cast<float>(kNumProfiles - 1);
     profile.defaultValue = 0.f;

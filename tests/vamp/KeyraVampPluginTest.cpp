@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace
@@ -72,6 +75,20 @@ void expectNoResult(const Vamp::Plugin::FeatureSet& features, const std::string&
         EXPECT_TRUE(list.empty()) << sWhere << ": output " << iOutput;
 }
 
+// The quoted strings of the first "vamp:<property> ( ... )" list.
+std::vector<std::string> rdfList(const std::string& sRdf, const std::string& sProperty)
+{
+    std::smatch match;
+    if (!std::regex_search(sRdf, match, std::regex("vamp:" + sProperty + R"(\s+\(([^)]*)\))")))
+        return {};
+    std::vector<std::string> values;
+    const std::string sList = match[1].str();
+    const std::regex quoted(R"x("([^"]*)")x");
+    for (auto it = std::sregex_iterator(sList.begin(), sList.end(), quoted); it != std::sregex_iterator(); ++it)
+        values.push_back((*it)[1].str());
+    return values;
+}
+
 void expectNear(const std::vector<float>& actual, const std::vector<float>& expected, float fTolerance,
                 const std::string& sWhere)
 {
@@ -114,6 +131,29 @@ TEST(KeyraVampPlugin, DescribesItselfToHosts)
     EXPECT_EQ(profile.valueNames[1], "electronic");
     EXPECT_EQ(profile.maxValue, static_cast<float>(profile.valueNames.size() - 1));
     EXPECT_TRUE(profile.isQuantized);
+}
+
+// Hosts show the RDF description before they load the plugin: it must tell the same.
+TEST(KeyraVampPlugin, RdfDescriptionMatchesThePlugin)
+{
+    std::ifstream file(KEYRA_VAMP_DIR "/keyra.n3");
+    ASSERT_TRUE(file) << "no keyra.n3 beside the plugin";
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string sRdf = text.str();
+
+    BlockHost host(kRate);
+    Vamp::Plugin& plugin = host.plugin();
+    const auto profile = plugin.getParameterDescriptors().at(0);
+    EXPECT_EQ(rdfList(sRdf, "value_names"), profile.valueNames);
+    EXPECT_TRUE(std::regex_search(sRdf, std::regex(R"(vamp:max_value\s+)" + std::to_string(profile.valueNames.size() - 1) +
+                                                   R"(\s*;\s*vamp:unit\s+""\s*;\s*vamp:quantize_step)")));
+    const auto outputs = plugin.getOutputDescriptors();
+    EXPECT_EQ(rdfList(sRdf, "bin_names"), outputs.at(probabilitiesOutput).binNames);
+    for (const auto& output : outputs)
+        EXPECT_TRUE(std::regex_search(sRdf, std::regex(R"(vamp:output\s+plugbase:keyra_output_)" + output.identifier +
+                                                       R"([\s\S]*vamp:identifier\s+")" + output.identifier + "\""))) << output.identifier;
+    EXPECT_NE(sRdf.find("vamp:identifier        \"keyra\""), std::string::npos);
 }
 
 TEST(KeyraVampPlugin, InitialiseRefusesWhatItCannotTakeAndStaysHarmless)
