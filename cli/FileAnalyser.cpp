@@ -64,6 +64,8 @@ FileResult FileAnalyser::analyse(const std::string& sPath)
         result.eStatus = FileResult::Status::failed;
         result.general.clear();
         result.electronic.clear();
+        result.classical.clear();
+        result.chroma.clear();
     }
     return result;
 }
@@ -104,16 +106,20 @@ void FileAnalyser::takeResults(FileResult& result)
     const KeyraResultIf general = m_pEngine->computeResult(KeyraIf::general);
     result.general = copyKeys(general);
     result.electronic = copyKeys(m_pEngine->computeResult(KeyraIf::electronic));
+    result.classical = copyKeys(m_pEngine->computeResult(KeyraIf::classical));
     result.fTuningInHz = general.getTuningFrequencyInHz();
-    if (result.general.size() != 24 || result.electronic.size() != 24)
-        throw std::runtime_error("the engine returned " + std::to_string(result.general.size()) + " keys, not 24");
+    for (const auto* pKeys : {&result.general, &result.electronic, &result.classical})
+        if (pKeys->size() != 24)
+            throw std::runtime_error("the engine returned " + std::to_string(pKeys->size()) + " keys, not 24");
     if (isFlat(result.general))
     {
         result.eStatus = FileResult::Status::silent;
         result.general.clear();
         result.electronic.clear();
+        result.classical.clear();
         return;
     }
+    result.chroma = general.getChroma();
     result.eStatus = FileResult::Status::analysed;
 }
 

@@ -20,9 +20,9 @@ nlohmann::ordered_json keysToJson(const std::vector<RankedKey>& keys)
 }
 }
 
-JsonLinesWriter::JsonLinesWriter(std::ostream& out) : m_out(out) {}
+JsonLinesWriter::JsonLinesWriter(std::ostream& out, bool bChroma) : m_out(out), m_bChroma(bChroma) {}
 
-nlohmann::ordered_json JsonLinesWriter::toJson(const FileResult& result)
+nlohmann::ordered_json JsonLinesWriter::toJson(const FileResult& result, bool bChroma)
 {
     nlohmann::ordered_json object = {{"path", result.sPath}};
     if (result.eStatus == FileResult::Status::failed)
@@ -38,6 +38,14 @@ nlohmann::ordered_json JsonLinesWriter::toJson(const FileResult& result)
     object["tuning_hz"] = bSilent ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(rounded(result.fTuningInHz, 1e2));
     object["general"] = keysToJson(result.general);
     object["electronic"] = keysToJson(result.electronic);
+    object["classical"] = keysToJson(result.classical);
+    if (bChroma)
+    {
+        auto chroma = nlohmann::ordered_json::array();
+        for (const float fValue : result.chroma)
+            chroma.push_back(rounded(fValue, 1e7));
+        object["chroma"] = chroma;
+    }
     if (!result.sWarning.empty())
         object["warning"] = result.sWarning;
     return object;
@@ -46,5 +54,5 @@ nlohmann::ordered_json JsonLinesWriter::toJson(const FileResult& result)
 void JsonLinesWriter::write(const FileResult& result)
 {
     // File names need not be valid UTF-8; replacing stray bytes keeps the line valid JSON.
-    m_out << toJson(result).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    m_out << toJson(result, m_bChroma).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
