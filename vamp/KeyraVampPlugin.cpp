@@ -19,6 +19,7 @@ const Profile kProfiles[] = {
     {"general", KeyraIf::general, "profiles from listening tests that weigh all twelve pitch classes, for music of any kind"},
     {"electronic", KeyraIf::electronic,
      "diatonic profiles that give notes outside the scale no weight, for electronic dance music"},
+    {"classical", KeyraIf::classical, "profiles fitted to key-labelled classical scores, for tonal art music"},
 };
 constexpr size_t kNumProfiles = std::size(kProfiles);
 
@@ -36,11 +37,15 @@ std::string keyName(size_t iKeyIndex)
     return std::string(kPitchClassNames[iKeyIndex % 12]) + (iKeyIndex < 12 ? ":maj" : ":min");
 }
 
-// With nothing above its silence threshold the engine has no evidence and answers
-// with a flat ranking: the top half equally probable. That is "no key", as in keyra.
-bool isNoKey(const std::vector<KeyraResultIf::KeyResult>& ranked)
+// The engine analyses only blocks above its silence threshold; with none, its chroma
+// is all zero and its ranking a meaningless flat one. keyra calls that silent too.
+bool analysedNothing(const KeyraResultIf& result)
 {
-    return ranked.size() < kNumKeys || ranked.front().getProbability() - ranked[11].getProbability() < 1e-6f;
+    const std::vector<float> chroma = result.getChroma();
+    const auto isUnusable = [](float fValue) { return !std::isfinite(fValue); };
+    const auto isPresent = [](float fValue) { return fValue > 0.f; };
+    return std::any_of(chroma.begin(), chroma.end(), isUnusable) ||
+           std::none_of(chroma.begin(), chroma.end(), isPresent);
 }
 
 Vamp::Plugin::OutputDescriptor wholeRecordingOutput(const char* pcIdentifier, const char* pcName,
@@ -114,7 +119,7 @@ Vamp::Plugin::ParameterList KeyraVampPlugin::getParameterDescriptors() const
     ParameterDescriptor profile;
     profile.identifier = "profile";
     profile.name = "Profile";
-    profile.description = "The key profiles the recording is matched against: general for any music, electronic for electronic dance music";
+    profile.description = "The key profiles the recording is matched against: general for any music, electronic for electronic dance music, classical for tonal art music";
     profile.minValue = 0.f;
     profile.maxValue = static_cast<float>(kNumProfiles - 1);
     profile.defaultValue = 0.f;
@@ -252,7 +257,7 @@ Vamp::Plugin::FeatureSet KeyraVampPlugin::getRemainingFeatures()
 Vamp::Plugin::FeatureSet KeyraVampPlugin::makeFeatures(const KeyraResultIf& result) const
 {
     const std::vector<KeyraResultIf::KeyResult> ranked = result.getAllKeyResults();
-    if (isNoKey(ranked))
+    if (ranked.size() != kNumKeys || analysedNothing(result))
         return {};
 
     FeatureSet features;

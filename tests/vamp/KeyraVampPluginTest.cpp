@@ -126,9 +126,7 @@ TEST(KeyraVampPlugin, DescribesItselfToHosts)
     ASSERT_EQ(parameters.size(), 1u);
     const auto& profile = parameters[0];
     EXPECT_EQ(profile.identifier, "profile");
-    ASSERT_GE(profile.valueNames.size(), 2u);
-    EXPECT_EQ(profile.valueNames[0], "general");
-    EXPECT_EQ(profile.valueNames[1], "electronic");
+    EXPECT_EQ(profile.valueNames, (std::vector<std::string>{"general", "electronic", "classical"}));
     EXPECT_EQ(profile.maxValue, static_cast<float>(profile.valueNames.size() - 1));
     EXPECT_TRUE(profile.isQuantized);
 }
@@ -283,26 +281,31 @@ TEST(KeyraVampPlugin, TheProfileParameterChoosesTheProfile)
     const BlockHost::Audio audio = cadence(4, false, 1);
     BlockHost general(kRate);
     const auto generalFeatures = general.run(audio, 16384, 16384);
+    const auto& generalProbabilities = only(generalFeatures, probabilitiesOutput).values;
+    const auto descriptor = general.plugin().getParameterDescriptors().at(0);
 
-    BlockHost electronic(kRate);
-    electronic.plugin().setParameter("profile", 1.f);
-    EXPECT_EQ(electronic.plugin().getParameter("profile"), 1.f);
-    const auto electronicFeatures = electronic.run(audio, 16384, 16384);
-    EXPECT_EQ(reportedKey(electronicFeatures), keyNumber(4, false));
+    for (size_t iProfile = 1; iProfile < descriptor.valueNames.size(); ++iProfile)
+    {
+        const std::string& sProfile = descriptor.valueNames[iProfile];
+        BlockHost host(kRate);
+        host.plugin().setParameter("profile", static_cast<float>(iProfile));
+        EXPECT_EQ(host.plugin().getParameter("profile"), static_cast<float>(iProfile)) << sProfile;
+        const auto features = host.run(audio, 16384, 16384);
+        EXPECT_EQ(reportedKey(features), keyNumber(4, false)) << sProfile;
+        const auto& probabilities = only(features, probabilitiesOutput).values;
+        float fLargestDifference = 0.f;
+        for (size_t i = 0; i < probabilities.size() && i < generalProbabilities.size(); ++i)
+            fLargestDifference = std::max(fLargestDifference, std::abs(probabilities[i] - generalProbabilities[i]));
+        EXPECT_GT(fLargestDifference, 1e-3f) << sProfile;
+    }
 
-    const auto& a = only(generalFeatures, probabilitiesOutput).values;
-    const auto& b = only(electronicFeatures, probabilitiesOutput).values;
-    float fLargestDifference = 0.f;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        fLargestDifference = std::max(fLargestDifference, std::abs(a[i] - b[i]));
-    EXPECT_GT(fLargestDifference, 1e-3f);
-
-    electronic.plugin().setParameter("profile", 1000.f);
-    EXPECT_EQ(electronic.plugin().getParameter("profile"),
-              electronic.plugin().getParameterDescriptors().at(0).maxValue);
-    electronic.plugin().setParameter("profile", std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(electronic.plugin().getParameter("profile"),
-              electronic.plugin().getParameterDescriptors().at(0).maxValue);
+    Vamp::Plugin& plugin = general.plugin();
+    plugin.setParameter("profile", 1000.f);
+    EXPECT_EQ(plugin.getParameter("profile"), descriptor.maxValue);
+    plugin.setParameter("profile", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(plugin.getParameter("profile"), descriptor.maxValue);
+    plugin.setParameter("profile", -3.f);
+    EXPECT_EQ(plugin.getParameter("profile"), 0.f);
 }
 
 // What Sonic Visualiser and Audacity load: the plugin wrapped in the SDK's adapters,

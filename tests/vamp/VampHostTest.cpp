@@ -181,7 +181,7 @@ TEST(VampSimpleHost, ListsThePluginWithItsOutputsAndParameter)
     const auto full = host(KEYRA_VAMP_DIR, {"--list-full"});
     ASSERT_EQ(full.iExitStatus, 0) << full.sErr;
     for (const char* pcText : {"Identifier:         keyra:keyra", "Identifier:         profile",
-                               "Value Names:        \"general\", \"electronic\"", "Unit:               Hz",
+                               "Value Names:        \"general\", \"electronic\", \"classical\"", "Unit:               Hz",
                                "Bin Names:          \"C:maj\", \"Db:maj\""})
         EXPECT_NE(full.sOut.find(pcText), std::string::npos) << pcText << " not in\n" << full.sOut;
 }
@@ -236,13 +236,13 @@ TEST(VampHostSdk, EachProfileMatchesKeyrasRankingForIt)
 
         const nlohmann::json expected = keyraJson(sFile);
         std::map<std::string, std::vector<float>> byProfile;
-        for (const std::string sProfile : {"general", "electronic"})
+        BlockHost probe(static_cast<float>(pDecoder->getSampleRate()));
+        const auto profiles = probe.plugin().getParameterDescriptors().at(0).valueNames;
+        for (size_t iProfile = 0; iProfile < profiles.size(); ++iProfile)
         {
+            const std::string& sProfile = profiles[iProfile];
             BlockHost sdkHost(static_cast<float>(pDecoder->getSampleRate()), Vamp::HostExt::PluginLoader::ADAPT_ALL_SAFE);
-            const auto names = sdkHost.plugin().getParameterDescriptors().at(0).valueNames;
-            const auto it = std::find(names.begin(), names.end(), sProfile);
-            ASSERT_NE(it, names.end()) << sProfile;
-            sdkHost.plugin().setParameter("profile", static_cast<float>(it - names.begin()));
+            sdkHost.plugin().setParameter("profile", static_cast<float>(iProfile));
             const auto features = sdkHost.run(audio, 16384, 16384);
             ASSERT_EQ(features.count(1), 1u) << r.pcFile << ", " << sProfile;
             const auto& actual = features.at(1).at(0).values;
@@ -252,10 +252,15 @@ TEST(VampHostSdk, EachProfileMatchesKeyrasRankingForIt)
                 EXPECT_NEAR(actual[i], keyra[i], 5e-7 + 1e-9) << r.pcFile << ", " << sProfile << ", " << kKeyOrder[i];
             byProfile[sProfile] = actual;
         }
-        float fLargestDifference = 0.f;
-        for (size_t i = 0; i < kKeyOrder.size(); ++i)
-            fLargestDifference = std::max(fLargestDifference, std::abs(byProfile["general"][i] - byProfile["electronic"][i]));
-        EXPECT_GT(fLargestDifference, 1e-3f) << r.pcFile;
+        for (const auto& [sProfile, probabilities] : byProfile)
+        {
+            if (sProfile == "general")
+                continue;
+            float fLargestDifference = 0.f;
+            for (size_t i = 0; i < kKeyOrder.size(); ++i)
+                fLargestDifference = std::max(fLargestDifference, std::abs(byProfile["general"][i] - probabilities[i]));
+            EXPECT_GT(fLargestDifference, 1e-3f) << r.pcFile << ", " << sProfile;
+        }
     }
 }
 
