@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -75,17 +75,30 @@ void expectNoResult(const Vamp::Plugin::FeatureSet& features, const std::string&
         EXPECT_TRUE(list.empty()) << sWhere << ": output " << iOutput;
 }
 
-// The quoted strings of the first "vamp:<property> ( ... )" list.
-std::vector<std::string> rdfList(const std::string& sRdf, const std::string& sProperty)
+// The RDF statements about one subject: from "plugbase:<name> a" to the closing " .".
+std::string rdfBlock(const std::string& sRdf, const std::string& sName)
 {
-    std::smatch match;
-    if (!std::regex_search(sRdf, match, std::regex("vamp:" + sProperty + R"(\s+\(([^)]*)\))")))
+    const size_t iStart = sRdf.find("plugbase:" + sName + " a ");
+    if (iStart == std::string::npos)
         return {};
+    const size_t iEnd = sRdf.find(" .\n", iStart);
+    return sRdf.substr(iStart, iEnd == std::string::npos ? std::string::npos : iEnd - iStart);
+}
+
+// The words after "vamp:<property>" up to the end of its statement, quotes removed.
+std::vector<std::string> rdfValues(const std::string& sBlock, const std::string& sProperty)
+{
+    const size_t iStart = sBlock.find("vamp:" + sProperty + " ");
+    if (iStart == std::string::npos)
+        return {};
+    const size_t iEnd = sBlock.find(" ;", iStart);
+    std::istringstream words(sBlock.substr(iStart, iEnd == std::string::npos ? std::string::npos : iEnd - iStart));
     std::vector<std::string> values;
-    const std::string sList = match[1].str();
-    const std::regex quoted(R"x("([^"]*)")x");
-    for (auto it = std::sregex_iterator(sList.begin(), sList.end(), quoted); it != std::sregex_iterator(); ++it)
-        values.push_back((*it)[1].str());
+    std::string sWord;
+    words >> sWord; // the property itself
+    while (words >> sWord)
+        if (sWord != "(" && sWord != ")")
+            values.push_back(sWord.front() == '"' && sWord.back() == '"' ? sWord.substr(1, sWord.size() - 2) : sWord);
     return values;
 }
 
@@ -142,16 +155,29 @@ TEST(KeyraVampPlugin, RdfDescriptionMatchesThePlugin)
 
     BlockHost host(kRate);
     Vamp::Plugin& plugin = host.plugin();
+    EXPECT_EQ(rdfValues(rdfBlock(sRdf, "library"), "identifier"), std::vector<std::string>{"keyra"});
+    const std::string sPlugin = rdfBlock(sRdf, "keyra") + " ;";
+    EXPECT_EQ(rdfValues(sPlugin, "identifier"), std::vector<std::string>{"keyra"});
+
     const auto profile = plugin.getParameterDescriptors().at(0);
-    EXPECT_EQ(rdfList(sRdf, "value_names"), profile.valueNames);
-    EXPECT_TRUE(std::regex_search(sRdf, std::regex(R"(vamp:max_value\s+)" + std::to_string(profile.valueNames.size() - 1) +
-                                                   R"(\s*;\s*vamp:unit\s+""\s*;\s*vamp:quantize_step)")));
-    const auto outputs = plugin.getOutputDescriptors();
-    EXPECT_EQ(rdfList(sRdf, "bin_names"), outputs.at(probabilitiesOutput).binNames);
-    for (const auto& output : outputs)
-        EXPECT_TRUE(std::regex_search(sRdf, std::regex(R"(vamp:output\s+plugbase:keyra_output_)" + output.identifier +
-                                                       R"([\s\S]*vamp:identifier\s+")" + output.identifier + "\""))) << output.identifier;
-    EXPECT_NE(sRdf.find("vamp:identifier        \"keyra\""), std::string::npos);
+    const std::string sProfile = rdfBlock(sRdf, "keyra_param_profile");
+    EXPECT_EQ(rdfValues(sProfile, "identifier"), std::vector<std::string>{profile.identifier});
+    EXPECT_EQ(rdfValues(sProfile, "value_names"), profile.valueNames);
+    EXPECT_EQ(rdfValues(sProfile, "max_value"), std::vector<std::string>{std::to_string(profile.valueNames.size() - 1)});
+
+    for (const auto& output : plugin.getOutputDescriptors())
+    {
+        const std::string sName = "keyra_output_" + output.identifier;
+        EXPECT_NE(sPlugin.find("plugbase:" + sName + " ;"), std::string::npos) << sName;
+        const std::string sOutput = rdfBlock(sRdf, sName);
+        EXPECT_EQ(rdfValues(sOutput, "identifier"), std::vector<std::string>{output.identifier});
+        EXPECT_EQ(rdfValues(sOutput, "bin_count"), std::vector<std::string>{std::to_string(output.binCount)});
+        // Through the C interface, an output without bin names comes back with empty ones.
+        if (std::any_of(output.binNames.begin(), output.binNames.end(), [](const auto& s) { return !s.empty(); }))
+        {
+            EXPECT_EQ(rdfValues(sOutput, "bin_names"), output.binNames);
+        }
+    }
 }
 
 TEST(KeyraVampPlugin, InitialiseRefusesWhatItCannotTakeAndStaysHarmless)
@@ -299,7 +325,10 @@ TEST(KeyraVampPlugin, TheProfileParameterChoosesTheProfile)
         EXPECT_GT(fLargestDifference, 1e-3f) << sProfile;
     }
 
-    Vamp::Plugin& plugin = general.plugin();
+    // On a plugin that has not run: the SDK's adapter, linked into the plugin, loses
+    // track of its feature buffers when a parameter changes after results went out.
+    BlockHost unused(kRate);
+    Vamp::Plugin& plugin = unused.plugin();
     plugin.setParameter("profile", 1000.f);
     EXPECT_EQ(plugin.getParameter("profile"), descriptor.maxValue);
     plugin.setParameter("profile", std::numeric_limits<float>::quiet_NaN());
