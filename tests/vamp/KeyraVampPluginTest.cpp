@@ -153,6 +153,11 @@ TEST(KeyraVampPlugin, RdfDescriptionMatchesThePlugin)
     text << file.rdbuf();
     const std::string sRdf = text.str();
 
+    // Sonic Visualiser expands these prefixes in its own queries, and cannot run the
+    // plugin when a description it has read lacks one.
+    for (const char* pcPrefix : {"rdfs", "xsd", "vamp", "owl", "dc", "af", "foaf", "doap"})
+        EXPECT_NE(sRdf.find(std::string("@prefix ") + pcPrefix + ":"), std::string::npos) << pcPrefix;
+
     BlockHost host(kRate);
     Vamp::Plugin& plugin = host.plugin();
     EXPECT_EQ(rdfValues(rdfBlock(sRdf, "library"), "identifier"), std::vector<std::string>{"keyra"});
