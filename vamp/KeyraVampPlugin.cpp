@@ -156,6 +156,11 @@ Vamp::Plugin::OutputList KeyraVampPlugin::getOutputDescriptors() const
     setRange(probabilities, 0.f, 1.f, false);
     for (size_t i = 0; i < kNumKeys; ++i)
         probabilities.binNames.push_back(keyName(i));
+    // A column at the start rather than a span: hosts draw a fixed-rate vector output as
+    // a colour plot with the bin names (Sonic Visualiser makes a spanning one a note).
+    probabilities.sampleType = OutputDescriptor::FixedSampleRate;
+    probabilities.sampleRate = m_inputSampleRate / static_cast<float>(m_iStepSize > 0 ? m_iStepSize : kPreferredBlockSize);
+    probabilities.hasDuration = false;
 
     OutputDescriptor tuning =
         wholeRecordingOutput("tuning", "Tuning", "The estimated frequency of A4, the tuning reference", 1);
@@ -272,6 +277,7 @@ Vamp::Plugin::FeatureSet KeyraVampPlugin::makeFeatures(const KeyraResultIf& resu
     features[keyOutput].push_back(key);
 
     Feature probabilities = wholeRecordingFeature();
+    probabilities.hasDuration = false;
     probabilities.values.assign(kNumKeys, 0.f);
     for (const auto& keyResult : ranked)
         probabilities.values[static_cast<size_t>(keyNumber(keyResult.getKey()) - 1)] = keyResult.getProbability();

@@ -134,6 +134,9 @@ TEST(KeyraVampPlugin, DescribesItselfToHosts)
     EXPECT_EQ(bins[15], "Eb:min");
     EXPECT_EQ(bins[23], "B:min");
     EXPECT_EQ(outputs[tuningOutput].unit, "Hz");
+    // What Sonic Visualiser draws as a colour plot with the key names beside it.
+    EXPECT_EQ(outputs[probabilitiesOutput].sampleType, Vamp::Plugin::OutputDescriptor::FixedSampleRate);
+    EXPECT_FALSE(outputs[probabilitiesOutput].hasDuration);
 
     const auto parameters = plugin.getParameterDescriptors();
     ASSERT_EQ(parameters.size(), 1u);
@@ -177,6 +180,9 @@ TEST(KeyraVampPlugin, RdfDescriptionMatchesThePlugin)
         const std::string sOutput = rdfBlock(sRdf, sName);
         EXPECT_EQ(rdfValues(sOutput, "identifier"), std::vector<std::string>{output.identifier});
         EXPECT_EQ(rdfValues(sOutput, "bin_count"), std::vector<std::string>{std::to_string(output.binCount)});
+        const char* const apcSampleTypes[] = {"vamp:OneSamplePerStep", "vamp:FixedSampleRate", "vamp:VariableSampleRate"};
+        EXPECT_EQ(rdfValues(sOutput, "sample_type"), std::vector<std::string>{apcSampleTypes[output.sampleType]})
+            << output.identifier;
         // Through the C interface, an output without bin names comes back with empty ones.
         if (std::any_of(output.binNames.begin(), output.binNames.end(), [](const auto& s) { return !s.empty(); }))
         {
