@@ -38,6 +38,8 @@ FileResult FileAnalyser::analyse(const std::string& sPath)
         result.eStatus = FileResult::Status::failed;
         result.general.clear();
         result.electronic.clear();
+        result.classical.clear();
+        result.chroma.clear();
     }
     return result;
 }

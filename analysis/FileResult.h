@@ -2,6 +2,8 @@
 
 #include "RankedKey.h"
 
+#include <KeyraIf.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,4 +28,20 @@ struct FileResult
     float fTuningInHz = 0.f;
     std::vector<RankedKey> general; // 24 keys, most probable first; empty unless analysed
     std::vector<RankedKey> electronic;
+    std::vector<RankedKey> classical;
+    std::vector<float> chroma; // 12 values, C first; empty unless analysed
+
+    const std::vector<RankedKey>& ranking(KeyraIf::GenreType eProfile) const
+    {
+        switch (eProfile)
+        {
+        case KeyraIf::electronic:
+            return electronic;
+        case KeyraIf::classical:
+            return classical;
+        case KeyraIf::general:
+            break;
+        }
+        return general;
+    }
 };

@@ -20,7 +20,7 @@ nlohmann::ordered_json keysToJson(const std::vector<RankedKey>& keys)
 }
 }
 
-nlohmann::ordered_json ResultJson::toJson(const FileResult& result)
+nlohmann::ordered_json ResultJson::toJson(const FileResult& result, bool bChroma)
 {
     nlohmann::ordered_json object = {{"path", result.sPath}};
     if (result.eStatus == FileResult::Status::failed)
@@ -36,6 +36,14 @@ nlohmann::ordered_json ResultJson::toJson(const FileResult& result)
     object["tuning_hz"] = bSilent ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(rounded(result.fTuningInHz, 1e2));
     object["general"] = keysToJson(result.general);
     object["electronic"] = keysToJson(result.electronic);
+    object["classical"] = keysToJson(result.classical);
+    if (bChroma)
+    {
+        auto chroma = nlohmann::ordered_json::array();
+        for (const float fValue : result.chroma)
+            chroma.push_back(rounded(fValue, 1e7));
+        object["chroma"] = chroma;
+    }
     if (!result.sWarning.empty())
         object["warning"] = result.sWarning;
     return object;

@@ -82,6 +82,8 @@ void StreamAnalyser::finish(FileResult& result)
     result.dDurationSeconds = static_cast<double>(m_iNumberOfFrames) / m_dSampleRate;
     result.general.clear();
     result.electronic.clear();
+    result.classical.clear();
+    result.chroma.clear();
     result.fTuningInHz = 0.f;
     if (m_silence.isSilent())
     {
@@ -96,15 +98,19 @@ void StreamAnalyser::takeResults(FileResult& result)
     const KeyraResultIf general = m_pEngine->computeResult(KeyraIf::general);
     result.general = copyKeys(general);
     result.electronic = copyKeys(m_pEngine->computeResult(KeyraIf::electronic));
+    result.classical = copyKeys(m_pEngine->computeResult(KeyraIf::classical));
     result.fTuningInHz = general.getTuningFrequencyInHz();
-    if (result.general.size() != 24 || result.electronic.size() != 24)
-        throw std::runtime_error("the engine returned " + std::to_string(result.general.size()) + " keys, not 24");
+    for (const auto* pKeys : {&result.general, &result.electronic, &result.classical})
+        if (pKeys->size() != 24)
+            throw std::runtime_error("the engine returned " + std::to_string(pKeys->size()) + " keys, not 24");
     if (isFlat(result.general))
     {
         result.eStatus = FileResult::Status::silent;
         result.general.clear();
         result.electronic.clear();
+        result.classical.clear();
         return;
     }
+    result.chroma = general.getChroma();
     result.eStatus = FileResult::Status::analysed;
 }

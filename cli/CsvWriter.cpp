@@ -53,7 +53,7 @@ void CsvWriter::writeHeader()
 void CsvWriter::write(const FileResult& result)
 {
     m_out << quote(result.sPath) << ',' << statusName(result.eStatus) << ',';
-    const auto& keys = m_eProfile == KeyraIf::electronic ? result.electronic : result.general;
+    const auto& keys = result.ranking(m_eProfile);
     if (result.eStatus == FileResult::Status::analysed)
         m_out << quote(KeyNotation::format(keys[0], m_eNotation)) << ','
               << formatNumber("%.4f", keys[0].fProbability) << ',' << quote(KeyNotation::format(keys[1], m_eNotation))

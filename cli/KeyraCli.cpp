@@ -76,7 +76,7 @@ std::unique_ptr<ResultWriter> KeyraCli::makeWriter() const
     switch (m_options.eFormat)
     {
     case Options::Format::json:
-        return std::make_unique<JsonLinesWriter>(std::cout);
+        return std::make_unique<JsonLinesWriter>(std::cout, m_options.bChroma);
     case Options::Format::csv:
         return std::make_unique<CsvWriter>(std::cout, m_options.eNotation, m_options.eProfile);
     case Options::Format::table:

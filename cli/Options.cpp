@@ -52,9 +52,9 @@ std::optional<int> Options::parse(int argc, const char* const* argv)
         ->type_name("table|json|csv")
         ->transform(oneOf({"table", "json", "csv"}))
         ->capture_default_str();
-    app.add_option("-p,--profile", sProfile, "Key profile shown in the table and CSV (JSON carries both)")
-        ->type_name("general|electronic")
-        ->transform(oneOf({"general", "electronic"}))
+    app.add_option("-p,--profile", sProfile, "Key profile shown in the table and CSV (JSON carries all three)")
+        ->type_name("general|electronic|classical")
+        ->transform(oneOf({"general", "electronic", "classical"}))
         ->capture_default_str();
     app.add_option("-n,--notation", sNotation,
                    "Key names: standard (A:min), camelot (8A) or openkey (1m); JSON carries all three")
@@ -65,6 +65,7 @@ std::optional<int> Options::parse(int argc, const char* const* argv)
         ->type_name("N")
         ->check(CLI::Range(1, 1024).description(""))
         ->default_str(std::to_string(iJobs));
+    app.add_flag("--chroma", bChroma, "JSON only: add the 12 chroma values (C first) the keys were ranked from");
     app.add_flag("-q,--quiet", bQuiet, "No progress bar (there is none either when standard error is no terminal)");
 
     try
@@ -77,7 +78,9 @@ std::optional<int> Options::parse(int argc, const char* const* argv)
         return iStatus == 0 ? 0 : 2;
     }
     eFormat = sFormat == "json" ? Format::json : sFormat == "csv" ? Format::csv : Format::table;
-    eProfile = sProfile == "electronic" ? KeyraIf::electronic : KeyraIf::general;
+    eProfile = sProfile == "electronic"  ? KeyraIf::electronic
+               : sProfile == "classical" ? KeyraIf::classical
+                                         : KeyraIf::general;
     eNotation = sNotation == "camelot" ? Notation::camelot
                 : sNotation == "openkey" ? Notation::openKey
                                          : Notation::standard;

@@ -31,4 +31,5 @@ public:
     Notation eNotation = Notation::standard;
     int iJobs = 1;
     bool bQuiet = false;
+    bool bChroma = false; // JSON also carries each file's chroma vector
 };

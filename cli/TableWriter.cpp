@@ -61,7 +61,7 @@ void TableWriter::write(const FileResult& result)
     case FileResult::Status::analysed:
         break;
     }
-    const auto& keys = m_eProfile == KeyraIf::electronic ? result.electronic : result.general;
+    const auto& keys = result.ranking(m_eProfile);
     m_out << std::left << std::setw(kKeyWidth) << KeyNotation::format(keys[0], m_eNotation)
           << std::setw(kProbabilityWidth) << formatPercent(keys[0].fProbability) << std::setw(kKeyWidth)
           << KeyNotation::format(keys[1], m_eNotation) << std::setw(kKeyWidth)

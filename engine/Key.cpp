@@ -24,6 +24,9 @@ constexpr float afModifiedKrumhansl[] = {
     6.35f, 2.59f, 3.52f, 5.38f, 2.51f, 3.53f, 2.45f, 5.19f, 3.98f, 2.60f, 3.34f, 3.17f};
 constexpr float afTemperley[] = {5.0f, 2.0f, 3.5f, 2.0f, 4.5f, 4.0f, 2.0f, 4.5f, 2.0f, 3.5f, 1.5f, 4.0f,
                                  5.0f, 2.0f, 3.5f, 4.5f, 2.0f, 4.0f, 2.0f, 4.5f, 3.5f, 2.0f, 1.5f, 4.0f};
+// Placeholder until the fitted classical profile lands.
+constexpr float afClassical[] = {6.35f, 2.23f, 3.48f, 2.33f, 4.38f, 4.09f, 2.52f, 5.19f, 2.39f, 3.66f, 2.29f, 2.88f,
+                                 6.33f, 2.68f, 3.52f, 5.38f, 2.60f, 3.53f, 2.54f, 4.75f, 3.98f, 2.69f, 3.34f, 3.17f};
 constexpr float afDiatonicKrumhansl[] = {6.35f, 0, 3.48f, 0, 4.38f, 4.09f, 0, 5.19f, 0, 3.66f, 0, 2.88f,
                                          6.33f, 0, 3.52f, 5.38f, 0, 3.53f, 0, 4.75f, 3.98f, 0, 3.34f, 3.17f};
 
@@ -38,6 +41,11 @@ bool isMajor(const KeyType& keyType)
 {
     return keyType == KeyType::major;
 }
+}
+
+bool Key::isGenre(KeyraIf::GenreType eGenre)
+{
+    return eGenre >= 0 && eGenre < kNumGenres;
 }
 
 // Built in this order at program start.
@@ -107,6 +115,7 @@ Key::Key(const vantor::MusicTheory::PitchClass& root, const vantor::MusicTheory:
     buildTemplate(templates[KeyraIf::electronic], electronicProfiles);
     generalProfiles.applyExponentialWeighting();
     buildTemplate(templates[KeyraIf::general], generalProfiles);
+    buildTemplate(templates[KeyraIf::classical], templateFrom(afClassical));
 }
 
 void Key::buildTemplate(Vector<float>& target, const ChromaTemplateType& weighted) const
@@ -142,7 +151,7 @@ Key& Key::operator=(const Key& other)
 
 const Vector<float>& Key::getTemplate(KeyraIf::GenreType eGenre) const
 {
-    if (eGenre != KeyraIf::electronic && eGenre != KeyraIf::general)
+    if (!isGenre(eGenre))
         throw std::invalid_argument("eGenre");
     return templates[eGenre];
 }

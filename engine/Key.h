@@ -39,14 +39,16 @@ public:
     virtual ~Key() = default;
 
     float computeTonicChordWeight(const Vector<float>& chroma) const;
-    /// Throws std::invalid_argument for a genre other than electronic or general.
+    /// Throws std::invalid_argument for a value that names no genre.
     float computeProbability(const Vector<float>& chroma, KeyraIf::GenreType eGenre) const;
     static float computeEuclideanDistance(const Vector<float>& a, const Vector<float>& b);
 
     /// The finished template for a genre (12 values summing to 1, by chroma index).
     const Vector<float>& getTemplate(KeyraIf::GenreType eGenre) const;
 
-    static constexpr int kNumGenres = 2;
+    static constexpr int kNumGenres = 3;
+    /// Whether the value names one of the genre profiles.
+    static bool isGenre(KeyraIf::GenreType eGenre);
     static constexpr int kNumChroma = 12;
 
 private:

@@ -60,7 +60,7 @@ int KeyDictionary::getIndex(const MusicTheoryKey& key) const
 void KeyDictionary::computeProbabilities(const Vector<float>& chroma, KeyraIf::GenreType eGenre,
                                          Vector<float>& probabilities) const
 {
-    if (eGenre != KeyraIf::electronic && eGenre != KeyraIf::general)
+    if (!Key::isGenre(eGenre))
         throw std::invalid_argument("eGenre");
 
     Vector<float> c(Key::kNumChroma);

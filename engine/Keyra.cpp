@@ -49,7 +49,8 @@ KeyraResultIf Keyra::computeResult(GenreType eGenre)
     Vector<float> chroma(12);
     const float fTuningFrequency = m_averageChromaExtraction.computeChroma(chroma);
     const std::vector<KeyraResultIf::KeyResult> ranked = m_keyRecognition.getSortedKeyResults(chroma, eGenre);
-    return KeyraResultIf(new KeyraResultIf::Impl(fTuningFrequency, ranked));
+    return KeyraResultIf(new KeyraResultIf::Impl(fTuningFrequency, ranked,
+                                                 std::vector<float>(chroma.getPointer(), chroma.getPointer() + chroma.size())));
 }
 
 void Keyra::reset()

@@ -145,6 +145,13 @@ std::vector<KeyraResultIf::KeyResult> KeyraResultIf::getAllKeyResults() const
     return m_pImpl != nullptr ? m_pImpl->m_keyResults : std::vector<KeyResult>();
 }
 
+std::vector<float> KeyraResultIf::getChroma() const
+{
+    if (m_pImpl == nullptr || m_pImpl->m_chroma.empty())
+        return std::vector<float>(12, 0.f);
+    return m_pImpl->m_chroma;
+}
+
 KeyraResultIf::KeyResult KeyraResultIf::getKeyResult() const
 {
     if (m_pImpl == nullptr || m_pImpl->m_keyResults.empty())

@@ -7,6 +7,7 @@
 #include "vtrAllocatedObject.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class KeyraResultIf::Key::Impl : public vtrAllocatedObject
@@ -38,11 +39,12 @@ class KeyraResultIf::Impl : public vtrAllocatedObject
 {
 public:
     Impl() = default;
-    Impl(float fTuningFrequencyInHz, const std::vector<KeyResult>& keyResults)
-        : m_fTuningFrequencyInHz(fTuningFrequencyInHz), m_keyResults(keyResults)
+    Impl(float fTuningFrequencyInHz, const std::vector<KeyResult>& keyResults, std::vector<float> chroma = {})
+        : m_fTuningFrequencyInHz(fTuningFrequencyInHz), m_keyResults(keyResults), m_chroma(std::move(chroma))
     {
     }
 
     float m_fTuningFrequencyInHz = 440.f;
     std::vector<KeyResult> m_keyResults;
+    std::vector<float> m_chroma;
 };

@@ -161,8 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t iSize)
         {
         case 5:
         {
-            const int iGenre = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(0, 1) : fuzz::hostileInt(in);
-            if (iGenre == 0 || iGenre == 1)
+            const int iGenre = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(0, 2) : fuzz::hostileInt(in);
+            if (iGenre >= 0 && iGenre <= 2)
             {
                 checkResult(engine->computeResult(static_cast<KeyraIf::GenreType>(iGenre)));
                 break;

@@ -12,11 +12,14 @@
 class KeyraIf
 {
 public:
-    /// Genre profile a result is computed for.
+    /// Key profile a result is computed for. general and electronic rank by distance
+    /// to fixed listening-test templates; classical was fitted to what this engine hears
+    /// in key-labelled classical scores, and is the most accurate on tonal art music.
     enum GenreType : int32_t
     {
         electronic = 0,
-        general = 1
+        general = 1,
+        classical = 2
     };
 
     /// Codes returned by createInstance() and process().
@@ -38,8 +41,8 @@ public:
     virtual int32_t process(const float* const* ppfChannels, int32_t iNumberOfFrames) = 0;
 
     /// Ranks the 24 keys for the profile from everything pushed so far; does not
-    /// consume anything. Throws std::invalid_argument for a profile that is neither
-    /// electronic nor general, std::bad_alloc when out of memory.
+    /// consume anything. Throws std::invalid_argument for a value that names no
+    /// profile, std::bad_alloc when out of memory.
     virtual KeyraResultIf computeResult(GenreType eGenre) = 0;
 
     /// Forgets the accumulated analysis. The converter and the block buffer keep the

@@ -91,6 +91,9 @@ public:
     std::vector<KeyResult> getAllKeyResults() const;
     /// The most probable key; an empty key result if there is none.
     KeyResult getKeyResult() const;
+    /// The averaged chroma the keys were ranked from: 12 values, C first, that sum to 1
+    /// (all 0 when nothing was analysed). For research and for fitting key profiles.
+    std::vector<float> getChroma() const;
 
 private:
     Impl* m_pImpl;

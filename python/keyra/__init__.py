@@ -36,7 +36,7 @@ __all__ = ["analyze", "analyze_file", "Engine", "Result", "Key", "AudioFileError
 __version__ = "3.1.6"  # also in pyproject.toml; a test holds both to CMakeLists.txt
 
 #: The profiles every result is ranked for, in keyra's JSON order.
-PROFILES: Tuple[str, ...] = ("general", "electronic")
+PROFILES: Tuple[str, ...] = ("general", "electronic", "classical")
 
 #: The most channels an array may have; more almost always means a (frames, channels)
 #: array passed without ``channels_last=True``.
@@ -103,8 +103,10 @@ class Result:
 
     ``rankings`` maps each profile in :data:`PROFILES` to its 24 keys, most probable
     first; a silent recording (nothing above the engine's silence threshold) has no key:
-    empty rankings, ``key`` and ``tuning_hz`` None, ``silent`` True. Probabilities are
-    rounded to 1e-6 and the tuning to 0.01 Hz, as in keyra's output. ``path`` is None
+    empty rankings, ``key``, ``tuning_hz`` and ``chroma`` None, ``silent`` True.
+    ``chroma`` holds the 12 pitch-class values (C first) the keys were ranked from.
+    Probabilities are rounded to 1e-6, the tuning to 0.01 Hz and the chroma to 1e-7, as
+    in keyra's output. ``path`` is None
     for arrays; ``warning`` says when a damaged file was analysed up to its break."""
 
     path: Optional[str]
@@ -114,6 +116,7 @@ class Result:
     silent: bool
     tuning_hz: Optional[float]
     rankings: Dict[str, Tuple[Key, ...]]
+    chroma: Optional[Tuple[float, ...]] = None
     warning: Optional[str] = None
 
     @property
@@ -137,28 +140,37 @@ class Result:
         return self.rankings["electronic"]
 
     @property
+    def classical(self) -> Tuple[Key, ...]:
+        """The 24 keys for the classical profile."""
+        return self.rankings["classical"]
+
+    @property
     def mir_eval_key(self) -> str:
         """The best key in mir_eval's form, ``"A minor"``; ``"X"`` (unknown) when silent."""
         return self.key.mir_eval if self.key else "X"
 
-    def to_dict(self) -> Dict[str, object]:
-        """keyra's JSON object for this result, key for key (no ``path`` for arrays)."""
+    def to_dict(self, chroma: bool = False) -> Dict[str, object]:
+        """keyra's JSON object for this result, key for key (no ``path`` for arrays);
+        with ``chroma=True`` that of ``keyra --chroma``."""
         out: Dict[str, object] = {} if self.path is None else {"path": self.path}
         out.update(duration_s=self.duration_s, sample_rate=self.sample_rate, channels=self.channels,
                    silent=self.silent, tuning_hz=self.tuning_hz)
         for profile, ranking in self.rankings.items():
             out[profile] = [key.to_dict() for key in ranking]
+        if chroma:
+            out["chroma"] = list(self.chroma or ())
         if self.warning is not None:
             out["warning"] = self.warning
         return out
 
     @classmethod
     def _from_item(cls, item: Dict[str, object], path: Optional[str], sample_rate: Union[int, float, None] = None) -> "Result":
-        rankings = {name: tuple(Key._from_dict(k) for k in value) for name, value in item.items() if isinstance(value, list)}
+        rankings = {name: tuple(Key._from_dict(k) for k in item[name]) for name in PROFILES}  # type: ignore[union-attr]
         return cls(path=path, duration_s=item["duration_s"],
                    sample_rate=item["sample_rate"] if sample_rate is None else sample_rate,
                    channels=item["channels"], silent=item["silent"], tuning_hz=item["tuning_hz"],
-                   rankings=rankings, warning=item.get("warning"))
+                   rankings=rankings, chroma=tuple(item["chroma"]) if item.get("chroma") else None,  # type: ignore[arg-type]
+                   warning=item.get("warning"))
 
 
 def _check_sample_rate(sample_rate: float) -> Union[int, float]:
@@ -194,8 +206,8 @@ class Engine:
 
     ``Engine(sample_rate, channels)`` takes blocks of one layout: 1-D when mono, else
     ``(channels, frames)``, or ``(frames, channels)`` with ``channels_last=True``.
-    Blocks may have any length; splitting a recording into blocks does not change its
-    result. ``sample_rate`` must lie from 100 Hz to 5 MHz.
+    Blocks may have any length; how a recording is cut into blocks changes its result
+    only by float rounding (probabilities within 1e-5). ``sample_rate`` must lie from 100 Hz to 5 MHz.
 
     >>> engine = keyra.Engine(44100, 2)                      # doctest: +SKIP
     >>> for block in blocks: engine.process(block)           # doctest: +SKIP

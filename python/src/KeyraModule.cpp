@@ -25,7 +25,7 @@ std::string analyseFile(const py::bytes& path)
         py::gil_scoped_release release;
         result = FileAnalyser().analyse(sPath);
     }
-    return ResultJson::toJson(result).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return ResultJson::toJson(result, true).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 }
 
@@ -36,7 +36,7 @@ PYBIND11_MODULE(_keyra, m)
 
     m.def("analyze_file", &analyseFile, py::arg("path"),
           "Decodes and analyses the file at path (bytes) without holding the GIL; returns keyra's JSON "
-          "object for it, {\"path\", \"error\"} when it cannot be analysed.");
+          "object for it with the chroma, {\"path\", \"error\"} when it cannot be analysed.");
 
     py::class_<PythonEngine>(m, "Engine", "Streaming analysis of numpy blocks; returns keyra's JSON object.")
         .def(py::init<double, int32_t, bool>(), py::arg("sample_rate"), py::arg("channels"), py::arg("channels_last"))

@@ -16,7 +16,7 @@ constexpr double kMaximumRate = 5e6;
 
 std::string dump(const FileResult& result)
 {
-    return ResultJson::toJson(result).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return ResultJson::toJson(result, true).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 }
 

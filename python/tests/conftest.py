@@ -74,7 +74,22 @@ def read_wav(path):
         return np.frombuffer(frames, dtype="<i2").reshape(-1, source.getnchannels()).copy(), source.getframerate()
 
 
-def keyra_json(keyra_cli, *paths):
+def keyra_json(keyra_cli, *paths, options=()):
     """keyra --format json on the paths: one object per path, in order."""
-    run = subprocess.run([keyra_cli, "--quiet", "--format", "json", *map(str, paths)], capture_output=True, text=True)
+    run = subprocess.run([keyra_cli, "--quiet", "--format", "json", *options, *map(str, paths)],
+                         capture_output=True, text=True)
     return [json.loads(line) for line in run.stdout.splitlines()]
+
+
+def assert_close(result, expected, tolerance=1e-5):
+    """Equal but for the engine's float rounding, which depends on how the audio was cut
+    into blocks: probabilities and chroma within tolerance, tuning within a rounding step."""
+    import keyra
+    assert (result.silent, result.duration_s, result.channels) == (expected.silent, expected.duration_s, expected.channels)
+    assert result.tuning_hz == pytest.approx(expected.tuning_hz, abs=0.011)
+    assert result.chroma == pytest.approx(expected.chroma, abs=tolerance)
+    for profile in keyra.PROFILES:
+        got = {k.name: k.probability for k in result.rankings[profile]}
+        want = {k.name: k.probability for k in expected.rankings[profile]}
+        assert got == pytest.approx(want, abs=tolerance), profile
+    assert result.best().name == expected.best().name

@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import keyra
-from conftest import read_wav
+from conftest import assert_close, read_wav
 
 
 @pytest.fixture(scope="module")
@@ -70,7 +70,7 @@ def test_uneven_blocks_equal_one_call(cadence):
             break
     engine.process(x16[:, start:])
     assert engine.frames == x16.shape[1]
-    assert engine.result() == whole
+    assert_close(engine.result(), whole)
 
     # A reset engine answers as a new one; a result leaves the stream going on.
     engine.reset()
@@ -78,7 +78,7 @@ def test_uneven_blocks_equal_one_call(cadence):
     engine.process(x16[:, :rate])
     engine.result()
     engine.process(x16[:, rate:])
-    assert engine.result() == whole
+    assert_close(engine.result(), whole)
 
 
 def test_result_fields(cadence):
@@ -94,7 +94,8 @@ def test_result_fields(cadence):
         ranking = result.rankings[profile]
         assert len(ranking) == 24 and len({k.name for k in ranking}) == 24
         assert [k.probability for k in ranking] == sorted((k.probability for k in ranking), reverse=True)
-    assert result.best("electronic") == result.electronic[0]
+    assert result.best("electronic") == result.electronic[0] and result.best("classical") == result.classical[0]
+    assert len(result.chroma) == 12 and max(result.chroma) > 0
     as_dict = result.to_dict()
     assert list(as_dict) == ["duration_s", "sample_rate", "channels", "silent", "tuning_hz", *keyra.PROFILES]
     assert as_dict["general"][0] == {"key": "A:min", "camelot": "8A", "openkey": "1m",
@@ -104,7 +105,7 @@ def test_result_fields(cadence):
 def test_silence_and_nan(cadence):
     x16, rate = cadence
     silent = keyra.analyze(np.zeros((2, rate * 3), dtype=np.float32), rate)
-    assert silent.silent and silent.key is None and silent.tuning_hz is None
+    assert silent.silent and silent.key is None and silent.tuning_hz is None and silent.chroma is None
     assert silent.mir_eval_key == "X" and all(r == () for r in silent.rankings.values())
     assert silent.to_dict()["general"] == []
 
@@ -112,10 +113,11 @@ def test_silence_and_nan(cadence):
     with_nan = x16.astype(np.float32) / 32768
     with_nan[:, 1000:1100] = np.nan
     direct = keyra.analyze(with_nan, rate)
+    assert direct.key.name == "A:min"
     engine = keyra.Engine(rate, 2)
     engine.process(with_nan[:, :5000])
     engine.process(with_nan[:, 5000:])
-    assert engine.result() == direct
+    assert_close(engine.result(), direct)
 
 
 def test_fractional_rate_is_kept(cadence):

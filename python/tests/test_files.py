@@ -20,10 +20,12 @@ KNOWN_KEYS = {"a_minor.wav": "A:min", "eb_major.flac": "Eb:maj", "f_sharp_minor.
 def test_files_equal_keyra_json(audio, keyra_cli):
     names = [*KNOWN_KEYS, "silent.wav"]
     expected = keyra_json(keyra_cli, *(audio[n] for n in names))
-    assert len(expected) == len(names)
-    for name, line in zip(names, expected):
+    with_chroma = keyra_json(keyra_cli, *(audio[n] for n in names), options=["--chroma"])
+    assert len(expected) == len(with_chroma) == len(names)
+    for name, line, chroma_line in zip(names, expected, with_chroma):
         result = keyra.analyze_file(audio[name])
         assert result.to_dict() == line, name
+        assert result.to_dict(chroma=True) == chroma_line, name
         if name in KNOWN_KEYS:
             assert result.key.name == KNOWN_KEYS[name]
             assert abs(result.key.probability - line["general"][0]["probability"]) <= 1e-6

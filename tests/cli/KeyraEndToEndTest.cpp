@@ -103,6 +103,7 @@ TEST(KeyraFormats, EveryFormatGivesTheKeyAndTheyAgree)
         }
         expectFullRanking(result.at("general"), sWhere + " general");
         expectFullRanking(result.at("electronic"), sWhere + " electronic");
+        expectFullRanking(result.at("classical"), sWhere + " classical");
     }
 }
 

@@ -153,8 +153,9 @@ TEST_F(Recognition, ScaleInvariance)
 
 TEST_F(Recognition, RejectsUnknownGenre)
 {
-    EXPECT_THROW(recognition.getSortedKeyResults(Vector<float>(12), static_cast<KeyraIf::GenreType>(2)),
-                 std::invalid_argument);
+    for (const int iGenre : {-1, 3})
+        EXPECT_THROW(recognition.getSortedKeyResults(Vector<float>(12), static_cast<KeyraIf::GenreType>(iGenre)),
+                     std::invalid_argument);
 }
 
 TEST(KeyRecognitionConversions, PitchClassToRoot)

@@ -115,7 +115,7 @@ TEST(KeyTemplate, CopiesScoreLikeTheSource)
 TEST(KeyTemplate, RejectsUnknownGenre)
 {
     const Key key(PitchClass::C, KeyType::major);
-    EXPECT_THROW(key.computeProbability(Vector<float>(12), static_cast<KeyraIf::GenreType>(2)), std::invalid_argument);
+    EXPECT_THROW(key.computeProbability(Vector<float>(12), static_cast<KeyraIf::GenreType>(3)), std::invalid_argument);
     EXPECT_THROW(key.computeProbability(Vector<float>(12), static_cast<KeyraIf::GenreType>(-1)), std::invalid_argument);
 }
 

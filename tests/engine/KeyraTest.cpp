@@ -194,7 +194,10 @@ TEST(KeyraResult, ProfilesShareTheTuningAndResultsAreRepeatable)
     const KeyraResultIf electronic = engine->computeResult(KeyraIf::electronic);
     EXPECT_EQ(general.getTuningFrequencyInHz(), electronic.getTuningFrequencyInHz());
     expectSameResult(engine->computeResult(KeyraIf::general), general, 0.f);
-    EXPECT_THROW(engine->computeResult(static_cast<KeyraIf::GenreType>(2)), std::invalid_argument);
+    const KeyraResultIf classical = engine->computeResult(KeyraIf::classical);
+    EXPECT_EQ(general.getTuningFrequencyInHz(), classical.getTuningFrequencyInHz());
+    EXPECT_EQ(general.getChroma(), classical.getChroma());
+    EXPECT_THROW(engine->computeResult(static_cast<KeyraIf::GenreType>(3)), std::invalid_argument);
 }
 
 TEST(KeyraResult, OutlivesTheEngine)
