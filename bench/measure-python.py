@@ -3,7 +3,7 @@
 1 against 2 threads of keyra.analyze_file over 20 files, and analyze_file's peak memory
 on a 3-minute and a 2-hour file. Takes a few minutes; not part of `make bench`.
 
-    /usr/bin/python3 bench/measure-python.py [BUILD_DIR] [WORK_DIR]
+    /usr/bin/python3 bench/measure-python.py [BUILD_DIR] [WORK_DIR] [overhead,threads,memory]
 
 BUILD_DIR needs keyra_python, keyra_cli, keyra_synth and keyra_array_timing built
 (Release).
@@ -63,18 +63,21 @@ def overhead(minute, rounds=5, repetitions=5):
     raw = work / "one-minute.f32"
     samples.tofile(raw)
     keyra.analyze(samples, rate)  # the first instance in a process designs the kernels
-    cpp, py = [], []
+    cpp, cpp_cpu, py, py_cpu = [], [], [], []
     for _ in range(rounds):
         out = subprocess.run([str(timing), str(raw), "2", str(rate), str(repetitions + 1)], check=True,
                              capture_output=True, text=True).stdout.split()
         cpp.append(float(out[1]))
+        cpp_cpu.append(float(out[2]))
         for _ in range(repetitions):
-            start = time.perf_counter()
+            start, start_cpu = time.perf_counter(), time.thread_time()
             keyra.analyze(samples, rate)
+            py_cpu.append(time.thread_time() - start_cpu)
             py.append(time.perf_counter() - start)
-    print(f"60 s 44.1 kHz stereo float32, fastest of {rounds * repetitions}: C++ engine {min(cpp) * 1e3:.1f} ms, "
-          f"keyra.analyze {min(py) * 1e3:.1f} ms, overhead {100 * (min(py) / min(cpp) - 1):+.1f} % "
-          f"(median of the Python runs {statistics.median(py) * 1e3:.1f} ms)")
+    print(f"60 s 44.1 kHz stereo float32, fastest of {rounds * repetitions}: "
+          f"C++ engine {min(cpp) * 1e3:.1f} ms wall, {min(cpp_cpu) * 1e3:.1f} ms CPU; "
+          f"keyra.analyze {min(py) * 1e3:.1f} ms wall, {min(py_cpu) * 1e3:.1f} ms CPU; "
+          f"overhead {100 * (min(py) / min(cpp) - 1):+.1f} % wall, {100 * (min(py_cpu) / min(cpp_cpu) - 1):+.1f} % CPU")
 
 
 def cpu_seconds():
@@ -82,7 +85,7 @@ def cpu_seconds():
     return usage.ru_utime + usage.ru_stime
 
 
-def threads(files, rounds=3):
+def threads(files, rounds=2):
     """keyra.analyze_file on 1 and 2 threads; `keyra -j 1` and `-j 2` on the same files
     beside it tell what the machine allowed while others worked on it."""
     rates = {}
@@ -131,9 +134,13 @@ def memory(short, long):
 
 
 if __name__ == "__main__":
+    parts = sys.argv[3].split(",") if len(sys.argv) > 3 else ["overhead", "threads", "memory"]
     files, long, minute = make_files()
     print(f"load before: {' '.join(Path('/proc/loadavg').read_text().split()[:3])} "
           "(other work on the machine skews the figures)")
-    overhead(minute)
-    threads(files)
-    memory(files[0], long)
+    if "overhead" in parts:
+        overhead(minute)
+    if "threads" in parts:
+        threads(files)
+    if "memory" in parts:
+        memory(files[0], long)
