@@ -1,0 +1,353 @@
+#!/usr/bin/python3
+"""Fits Keyra's classical key profile and evaluates every profile side by side.
+
+    scripts/fit-key-profile.py TRAINING_DIR RENDER_DIR [--keyra build/cli/keyra]
+
+TRAINING_DIR holds labels.tsv (id, label, composer, ...) and published-profiles.tsv;
+RENDER_DIR holds one folder of audio per render set, as
+scripts/render-training-corpus.sh writes it (files named <id>.<ext>). Every file is
+analysed by the real engine, through `keyra --format json --chroma`, once: the answers
+are kept in RENDER_DIR/keyra-<set>.jsonl and reused until the audio changes.
+
+The model is a softmax over the 24 keys. A key's score is a weight vector per mode
+applied to the chroma rotated to the key's tonic, after the chroma's logarithm is
+standardised; a constant favours one mode. Both vectors and the constant are fitted by
+cross-entropy on the training sets, with a small ridge penalty. The report is made by
+cross-validation with folds by composer: a composer's pieces are never both in the
+fitting and in the testing part. The last lines print the fit on all pieces as C++.
+"""
+
+import argparse
+import collections
+import csv
+import hashlib
+import json
+import os
+import subprocess
+import sys
+
+import numpy as np
+
+KEY_NAMES = ["C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"]
+LOG_FLOOR = 1e-3  # chroma values below a thousandth carry no key information
+
+
+# ---- data ------------------------------------------------------------------------
+
+def key_index(label):
+    """'A:min' -> 21 (12 * mode + tonic), as in the engine's dictionary."""
+    tonic, mode = label.split(":")
+    return KEY_NAMES.index(tonic) + (12 if mode == "min" else 0)
+
+
+def key_label(index):
+    return KEY_NAMES[index % 12] + (":min" if index >= 12 else ":maj")
+
+
+def mir_eval_name(index):
+    return KEY_NAMES[index % 12] + (" minor" if index >= 12 else " major")
+
+
+def read_labels(training_dir):
+    with open(os.path.join(training_dir, "labels.tsv"), newline="") as f:
+        rows = list(csv.DictReader(f, delimiter="\t"))
+    return {r["id"]: (key_index(r["label"]), r["composer"]) for r in rows}
+
+
+def read_published(training_dir):
+    profiles = collections.OrderedDict()
+    path = os.path.join(training_dir, "published-profiles.tsv")
+    if not os.path.exists(path):
+        return profiles
+    with open(path) as f:
+        for line in f:
+            if line.startswith("#") or line.startswith("name\t") or not line.strip():
+                continue
+            name, mode, values = line.rstrip("\n").split("\t")[:3]
+            profiles.setdefault(name, {})[mode] = np.array([float(v) for v in values.split()])
+    return profiles
+
+
+def read_detune_sources(render_dir):
+    """Which in-tune set each detuned render was made from (scripts/render-training-corpus.sh)."""
+    path = os.path.join(render_dir, "detune.tsv")
+    if not os.path.exists(path):
+        return {}
+    with open(path) as f:
+        return {cols[0]: cols[2] for cols in (line.rstrip("\n").split("\t") for line in f) if len(cols) >= 3}
+
+
+def render_sets(render_dir):
+    return sorted(d for d in os.listdir(render_dir)
+                  if os.path.isdir(os.path.join(render_dir, d)) and not d.startswith("."))
+
+
+def analyse_set(keyra, render_dir, name, jobs):
+    """The engine's answers for every file of one set, analysed once and cached."""
+    folder = os.path.join(render_dir, name)
+    files = sorted(os.path.join(folder, f) for f in os.listdir(folder) if not f.startswith("."))
+    stamp = hashlib.sha256("\n".join(f"{p} {os.path.getsize(p)} {os.path.getmtime(p)}" for p in files)
+                           .encode()).hexdigest()
+    cache = os.path.join(render_dir, f"keyra-{name}.jsonl")
+    if os.path.exists(cache):
+        with open(cache) as f:
+            first = json.loads(f.readline())
+            if first.get("stamp") == stamp:
+                return [json.loads(line) for line in f]
+    print(f"analysing {len(files)} files of {name} with {keyra} ...", file=sys.stderr)
+    run = subprocess.run([keyra, "--format", "json", "--chroma", "--quiet", "-j", str(jobs),
+                          "--files-from", "-"], input="\n".join(files) + "\n",
+                         capture_output=True, text=True)
+    results = [json.loads(line) for line in run.stdout.splitlines()]
+    if run.returncode not in (0, 1) or len(results) != len(files):
+        sys.exit(f"keyra failed on {name}: {run.stderr.strip()}")
+    with open(cache + ".tmp", "w") as f:
+        f.write(json.dumps({"stamp": stamp}) + "\n")
+        for r in results:
+            f.write(json.dumps(r) + "\n")
+    os.replace(cache + ".tmp", cache)
+    return results
+
+
+class RenderSet:
+    """One set's pieces that the engine gave a key: chroma, labels, composers, rankings."""
+
+    def __init__(self, name, results, labels):
+        rows = []
+        for r in results:
+            piece = os.path.splitext(os.path.basename(r["path"]))[0]
+            if piece in labels and "chroma" in r and not r.get("silent"):
+                rows.append((piece, r))
+        self.name = name
+        self.ids = [p for p, _ in rows]
+        self.index = {p: i for i, p in enumerate(self.ids)}
+        self.chroma = np.array([r["chroma"] for _, r in rows], dtype=np.float64)
+        self.truth = np.array([labels[p][0] for p in self.ids])
+        self.composer = np.array([labels[p][1] for p in self.ids])
+        self.engine = {profile: np.array([key_index(r[profile][0]["key"]) for _, r in rows])
+                       for profile in ("general", "electronic", "classical")
+                       if rows and profile in rows[0][1]}
+
+
+# ---- the model -------------------------------------------------------------------
+
+def features(chroma):
+    """Standardised log chroma, one row per piece."""
+    x = np.log(np.maximum(chroma, 0.0) + LOG_FLOOR)
+    x -= x.mean(axis=1, keepdims=True)
+    norm = np.sqrt((x * x).mean(axis=1, keepdims=True))
+    return x / np.where(norm > 0, norm, 1.0)
+
+
+def rotations(x):
+    """R[n, t, i] = x[n, (t + i) % 12]: the chroma seen from every tonic t."""
+    idx = (np.arange(12)[:, None] + np.arange(12)[None, :]) % 12
+    return x[:, idx]
+
+
+def logits(params, rotated):
+    w_major, w_minor, minor_bias = params[:12], params[12:24], params[24]
+    return np.concatenate([rotated @ w_major, rotated @ w_minor + minor_bias], axis=1)
+
+
+def softmax(z):
+    z = z - z.max(axis=1, keepdims=True)
+    e = np.exp(z)
+    return e / e.sum(axis=1, keepdims=True)
+
+
+def fit(chroma, truth, ridge=1e-3, steps=3000, start=None):
+    """Cross-entropy fit of the 25 parameters by full-batch gradient descent (Adam)."""
+    rotated = rotations(features(chroma))
+    n = len(truth)
+    onehot = np.zeros((n, 24))
+    onehot[np.arange(n), truth] = 1.0
+    params = np.zeros(25) if start is None else start.copy()
+    m = np.zeros(25)
+    v = np.zeros(25)
+    rate, beta1, beta2 = 0.05, 0.9, 0.999
+    for step in range(1, steps + 1):
+        error = softmax(logits(params, rotated)) - onehot  # d loss / d logits
+        grad = np.zeros(25)
+        grad[:12] = np.einsum("nt,nti->i", error[:, :12], rotated) / n
+        grad[12:24] = np.einsum("nt,nti->i", error[:, 12:], rotated) / n
+        grad[24] = error[:, 12:].sum() / n
+        grad[:24] += 2 * ridge * params[:24]
+        m = beta1 * m + (1 - beta1) * grad
+        v = beta2 * v + (1 - beta2) * grad * grad
+        params -= rate * (m / (1 - beta1 ** step)) / (np.sqrt(v / (1 - beta2 ** step)) + 1e-9)
+    return params
+
+
+def predict(params, chroma):
+    return np.argmax(logits(params, rotations(features(chroma))), axis=1)
+
+
+def predict_published(profile, chroma):
+    """Krumhansl-Schmuckler: the key whose rotated profile correlates best."""
+    x = chroma - chroma.mean(axis=1, keepdims=True)
+    scores = []
+    for mode in ("major", "minor"):
+        p = profile[mode] - profile[mode].mean()
+        p = p / np.linalg.norm(p)
+        scores.append(rotations(x) @ p)
+    return np.argmax(np.concatenate(scores, axis=1), axis=1)
+
+
+# ---- evaluation ------------------------------------------------------------------
+
+def composer_folds(composers, k):
+    """Composers dealt to k folds, largest first, each to the fold with fewest pieces."""
+    counts = collections.Counter(composers)
+    folds = [[] for _ in range(k)]
+    sizes = [0] * k
+    for composer, count in sorted(counts.items(), key=lambda c: (-c[1], c[0])):
+        target = sizes.index(min(sizes))
+        folds[target].append(composer)
+        sizes[target] += count
+    return [set(f) for f in folds]
+
+
+def error_kind(truth, estimate):
+    if truth == estimate:
+        return "exact"
+    same_mode = (truth >= 12) == (estimate >= 12)
+    distance = (estimate - truth) % 12
+    if same_mode and distance in (5, 7):
+        return "fifth"
+    if not same_mode:
+        if truth < 12 and (estimate % 12 - truth) % 12 == 9:
+            return "relative"
+        if truth >= 12 and (estimate - truth % 12) % 12 == 3:
+            return "relative"
+        if truth % 12 == estimate % 12:
+            return "parallel"
+    return "other"
+
+
+def score(truth, estimate):
+    import mir_eval
+    weighted = np.mean([mir_eval.key.weighted_score(mir_eval_name(t), mir_eval_name(e))
+                        for t, e in zip(truth, estimate)]) if len(truth) else float("nan")
+    kinds = collections.Counter(error_kind(t, e) for t, e in zip(truth, estimate))
+    n = max(len(truth), 1)
+    row = {"n": len(truth), "exact": 100.0 * kinds["exact"] / n, "weighted": 100.0 * weighted}
+    for kind in ("fifth", "relative", "parallel", "other"):
+        row[kind] = 100.0 * kinds[kind] / n
+    major = truth < 12
+    row["major"] = 100.0 * np.mean(truth[major] == estimate[major]) if major.any() else float("nan")
+    row["minor"] = 100.0 * np.mean(truth[~major] == estimate[~major]) if (~major).any() else float("nan")
+    return row
+
+
+def cross_validate(sets, train_names, folds, ridge, steps):
+    """Held-out predictions of the fitted model for every piece of every set."""
+    predictions = {s.name: np.zeros(len(s.truth), dtype=int) for s in sets}
+    for fold in folds:
+        train = [(s.chroma[~np.isin(s.composer, list(fold))], s.truth[~np.isin(s.composer, list(fold))])
+                 for s in sets if s.name in train_names]
+        params = fit(np.concatenate([c for c, _ in train]), np.concatenate([t for _, t in train]), ridge, steps)
+        for s in sets:
+            held = np.isin(s.composer, list(fold))
+            if held.any():
+                predictions[s.name][held] = predict(params, s.chroma[held])
+    return predictions
+
+
+def print_report(sets, estimates, detune_sources):
+    """estimates: {profile: {set name: estimated key indices}}, in display order."""
+    names = [s.name for s in sets]
+    truth = {s.name: s.truth for s in sets}
+    width = max(len(p) for p in estimates) + 2
+
+    print("\nExact % / MIREX weighted score, per render set and all sets pooled:")
+    print(f"{'profile':<{width}}" + "".join(f"{n:>14}" for n in names + ["all"]))
+    for profile, by_set in estimates.items():
+        cells = [score(truth[n], by_set[n]) for n in names]
+        pooled = score(np.concatenate([truth[n] for n in names]), np.concatenate([by_set[n] for n in names]))
+        print(f"{profile:<{width}}" + "".join(f"{c['exact']:>7.1f} /{c['weighted']:>5.1f}" for c in cells + [pooled]))
+
+    print("\nAll sets pooled, % of pieces: exact by mode, and the errors by kind:")
+    print(f"{'profile':<{width}}{'pieces':>8}{'exact':>8}{'major':>8}{'minor':>8}{'fifth':>8}{'relative':>9}"
+          f"{'parallel':>9}{'other':>8}")
+    for profile, by_set in estimates.items():
+        r = score(np.concatenate([truth[n] for n in names]), np.concatenate([by_set[n] for n in names]))
+        print(f"{profile:<{width}}{r['n']:>8}{r['exact']:>8.1f}{r['major']:>8.1f}{r['minor']:>8.1f}{r['fifth']:>8.1f}"
+              f"{r['relative']:>9.1f}{r['parallel']:>9.1f}{r['other']:>8.1f}")
+
+    detuned = next((s for s in sets if s.name == "detuned"), None)
+    if detuned is None or not detune_sources:
+        return
+    by_name = {s.name: s for s in sets}
+    print("\nDetuning (10 to 50 cents): exact % on the detuned renders and on the same pieces in tune:")
+    print(f"{'profile':<{width}}{'in tune':>9}{'detuned':>9}{'loss':>7}")
+    for profile, by_set in estimates.items():
+        hits_tuned, hits_detuned = [], []
+        for i, piece in enumerate(detuned.ids):
+            source = by_name.get(detune_sources.get(piece, ""))
+            if source is None or piece not in source.index:
+                continue
+            j = source.index[piece]
+            hits_tuned.append(by_set[source.name][j] == source.truth[j])
+            hits_detuned.append(by_set["detuned"][i] == detuned.truth[i])
+        if hits_tuned:
+            a, b = 100 * np.mean(hits_tuned), 100 * np.mean(hits_detuned)
+            print(f"{profile:<{width}}{a:>9.1f}{b:>9.1f}{a - b:>7.1f}")
+
+
+def cpp_table(params):
+    values = ", ".join(f"{v:.6g}f" for v in params[:24])
+    return (f"constexpr float afClassicalWeights[] = {{{values}}};\n"
+            f"constexpr float fClassicalMinorBias = {params[24]:.6g}f;")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("training_dir")
+    parser.add_argument("render_dir")
+    parser.add_argument("--keyra", default="build/cli/keyra", help="the keyra program (default: %(default)s)")
+    parser.add_argument("--train-sets", default="fluidr3,timgm,varied",
+                        help="render sets the model is fitted on (default: %(default)s)")
+    parser.add_argument("--folds", type=int, default=5, help="cross-validation folds by composer")
+    parser.add_argument("--ridge", type=float, default=1e-3, help="ridge penalty on the weights")
+    parser.add_argument("--steps", type=int, default=3000, help="gradient steps of each fit")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    args = parser.parse_args()
+
+    labels = read_labels(args.training_dir)
+    published = read_published(args.training_dir)
+    sets = [RenderSet(name, analyse_set(args.keyra, args.render_dir, name, args.jobs), labels)
+            for name in render_sets(args.render_dir)]
+    sets = [s for s in sets if len(s.truth)]
+    if not sets:
+        sys.exit("no analysed pieces with labels")
+    train_names = [n for n in args.train_sets.split(",") if n in {s.name for s in sets}] or [sets[0].name]
+    composers = np.concatenate([s.composer for s in sets])
+    folds = composer_folds(composers, min(args.folds, len(set(composers))))
+    held_out = cross_validate(sets, train_names, folds, args.ridge, args.steps)
+
+    estimates = collections.OrderedDict()
+    estimates["classical, held-out folds"] = held_out
+    for profile in ("classical", "general", "electronic"):
+        if all(profile in s.engine for s in sets):
+            label = "keyra classical, as built" if profile == "classical" else f"keyra {profile}"
+            estimates[label] = {s.name: s.engine[profile] for s in sets}
+    for name, profile in published.items():
+        estimates[name] = {s.name: predict_published(profile, s.chroma) for s in sets}
+    print(f"{len(labels)} labelled pieces, {sum(len(s.truth) for s in sets)} renders analysed; the classical "
+          f"profile fitted on {','.join(train_names)}, scored on folds by composer ({len(folds)} folds). "
+          f"'As built' is the engine's own, fitted on every piece: not a held-out figure.")
+    print_report(sets, estimates, read_detune_sources(args.render_dir))
+
+    everything = [s for s in sets if s.name in train_names]
+    params = fit(np.concatenate([s.chroma for s in everything]), np.concatenate([s.truth for s in everything]),
+                 args.ridge, args.steps)
+    agreement = [np.mean(predict(params, s.chroma) == s.engine["classical"]) for s in sets if "classical" in s.engine]
+    print("\nFit on all pieces of the training sets, for the engine:")
+    print(cpp_table(params))
+    if agreement:
+        print(f"keyra's classical ranking names the same key as this fit on {100 * min(agreement):.1f}% of pieces")
+
+
+if __name__ == "__main__":
+    main()
