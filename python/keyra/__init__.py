@@ -106,8 +106,8 @@ class Result:
     empty rankings, ``key``, ``tuning_hz`` and ``chroma`` None, ``silent`` True.
     ``chroma`` holds the 12 pitch-class values (C first) the keys were ranked from.
     Probabilities are rounded to 1e-6, the tuning to 0.01 Hz and the chroma to 1e-7, as
-    in keyra's output. ``path`` is None
-    for arrays; ``warning`` says when a damaged file was analysed up to its break."""
+    in keyra's output. ``path`` is None for arrays; ``warning`` says when a damaged file
+    was analysed up to its break."""
 
     path: Optional[str]
     duration_s: float
