@@ -71,6 +71,26 @@ void BM_EngineRealtime(benchmark::State& state)
 
 BENCHMARK(BM_EngineRealtime)->ArgsProduct({{1024, 16384}, {0, 10}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// ---- One result for each profile, from an engine that has heard a minute of music.
+
+void BM_ComputeResult(benchmark::State& state)
+{
+    const auto& music = stereoMusic();
+    KeyraIf* pEngine = nullptr;
+    KeyraIf::createInstance(pEngine, kSampleRate, 2);
+    for (size_t pos = 0; pos < music[0].size(); pos += 16384)
+    {
+        const int n = static_cast<int>(std::min<size_t>(16384, music[0].size() - pos));
+        const float* channels[] = {music[0].data() + pos, music[1].data() + pos};
+        pEngine->process(channels, n);
+    }
+    const auto eGenre = static_cast<KeyraIf::GenreType>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pEngine->computeResult(eGenre));
+    KeyraIf::destroyInstance(pEngine);
+}
+BENCHMARK(BM_ComputeResult)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
 // ---- Memory of one instance: bytes from the engine allocator (all requests, and what
 // stays live) and from the heap at construction, and what processing 10 s and 10 min
 // of audio adds (nothing).

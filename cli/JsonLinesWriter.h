@@ -8,7 +8,8 @@
 
 /// JSON Lines: one object per file with every profile's full ranking, each key in the
 /// engine's name and both DJ codes; a failed file is {"path", "error"}. With bChroma the
-/// 12 chroma values the keys were ranked from come too.
+/// 12 chroma values the keys were ranked from come too, of the whole file and of its
+/// opening.
 class JsonLinesWriter : public ResultWriter
 {
 public:

@@ -65,7 +65,7 @@ std::optional<int> Options::parse(int argc, const char* const* argv)
         ->type_name("N")
         ->check(CLI::Range(1, 1024).description(""))
         ->default_str(std::to_string(iJobs));
-    app.add_flag("--chroma", bChroma, "JSON only: add the 12 chroma values (C first) the keys were ranked from");
+    app.add_flag("--chroma", bChroma, "JSON only: add the chroma the keys were ranked from (12 values, C first), of the whole file and of its first 15 s");
     app.add_flag("-q,--quiet", bQuiet, "No progress bar (there is none either when standard error is no terminal)");
 
     try

@@ -19,6 +19,9 @@ AverageChromaExtraction::AverageChromaExtraction(float fSampleRate, int iMaxNumb
       m_pitchSpectrum(m_pitchExtraction.getNumberOfPitches()),
       m_pitchSpectrumSum(m_pitchExtraction.getNumberOfPitches()),
       m_normalizedPitchSpectrumSum(m_pitchExtraction.getNumberOfPitches()),
+      m_openingPitchSpectrumSum(m_pitchExtraction.getNumberOfPitches()),
+      m_iOpeningBlocks(static_cast<int>(kOpeningSeconds * m_pitchExtraction.getRequiredSampleRate() / kHopSize)),
+      m_iOpeningBlocksLeft(m_iOpeningBlocks),
       m_blockSource(),
       m_block(m_pitchExtraction.getRequiredBlockSize()),
       m_iHopSize(kHopSize),
@@ -65,6 +68,12 @@ void AverageChromaExtraction::process(const Vector<float>& input)
             m_pitchSpectrum.normalizeL1();
         vtrfRealAdd_I(m_normalizedPitchSpectrumSum.getPointer(), m_pitchSpectrum.getPointer(),
                       m_pitchSpectrum.size());
+        if (m_iOpeningBlocksLeft > 0)
+        {
+            vtrfRealAdd_I(m_openingPitchSpectrumSum.getPointer(), m_pitchSpectrum.getPointer(),
+                          m_pitchSpectrum.size());
+            --m_iOpeningBlocksLeft;
+        }
     }
     m_blockSource.ReleaseDataPtr();
 }
@@ -73,11 +82,26 @@ float AverageChromaExtraction::computeChroma(Vector<float>& chroma)
 {
     const float fTuningFrequency = m_tuningEstimation.estimateTuningFrequency(m_pitchSpectrumSum);
     SimpleChroma simpleChroma(m_pitchFrequencies, fTuningFrequency);
-    simpleChroma.process(m_normalizedPitchSpectrumSum);
+    fold(simpleChroma, m_normalizedPitchSpectrumSum, chroma);
+    return fTuningFrequency;
+}
+
+float AverageChromaExtraction::computeChroma(Vector<float>& chroma, Vector<float>& openingChroma)
+{
+    const float fTuningFrequency = m_tuningEstimation.estimateTuningFrequency(m_pitchSpectrumSum);
+    SimpleChroma simpleChroma(m_pitchFrequencies, fTuningFrequency);
+    fold(simpleChroma, m_normalizedPitchSpectrumSum, chroma);
+    fold(simpleChroma, m_openingPitchSpectrumSum, openingChroma);
+    return fTuningFrequency;
+}
+
+void AverageChromaExtraction::fold(SimpleChroma& simpleChroma, const Vector<float>& pitchSpectrumSum,
+                                   Vector<float>& chroma)
+{
+    simpleChroma.process(pitchSpectrumSum);
     simpleChroma.getResult(chroma);
     if (chroma.getSum() != 0.f)
         chroma.normalizeL1();
-    return fTuningFrequency;
 }
 
 void AverageChromaExtraction::reset()
@@ -85,4 +109,6 @@ void AverageChromaExtraction::reset()
     m_pitchSpectrum.clear();
     m_pitchSpectrumSum.clear();
     m_normalizedPitchSpectrumSum.clear();
+    m_openingPitchSpectrumSum.clear();
+    m_iOpeningBlocksLeft = m_iOpeningBlocks;
 }

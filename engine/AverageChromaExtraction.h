@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CBuffSrc.h"
+#include "SimpleChroma.h"
 #include "PitchExtraction.h"
 #include "Resample.h"
 #include "TuningFrequencyEstimation.h"
@@ -8,7 +9,8 @@
 
 /// Turns the whole mono stream pushed into the engine into one tuning frequency and
 /// one chroma vector: converts to the analysis rate, cuts 4096-sample blocks every
-/// 512 samples, and sums the pitch spectra of the blocks that are not silent.
+/// 512 samples, and sums the pitch spectra of the blocks that are not silent. The first
+/// seconds of sound are summed apart as well: music states its key as it opens.
 class AverageChromaExtraction
 {
 public:
@@ -19,6 +21,10 @@ public:
     /// Fills the 12 chroma bins of everything so far; returns the tuning of A4 in Hz.
     /// Changes nothing, so it may be called at any time.
     float computeChroma(Vector<float>& chroma);
+    /// The same for the opening (the first kOpeningSeconds of blocks that are not
+    /// silent, or all of them when there are fewer) into openingChroma; returns the
+    /// tuning of the whole input, by which both are folded.
+    float computeChroma(Vector<float>& chroma, Vector<float>& openingChroma);
     /// Clears the sums; the block source and the converter keep their history.
     void reset();
 
@@ -26,7 +32,10 @@ public:
     /// finite, since a damaged float file gives NaN or infinite blocks.
     static bool isAnalysable(float fRms);
 
+    static constexpr float kOpeningSeconds = 15.f;
+
 private:
+    static void fold(SimpleChroma& simpleChroma, const Vector<float>& pitchSpectrumSum, Vector<float>& chroma);
 
     int m_iMaxNumberOfInputFrames;
     PitchExtraction m_pitchExtraction;
@@ -34,6 +43,9 @@ private:
     Vector<float> m_pitchSpectrum;
     Vector<float> m_pitchSpectrumSum;
     Vector<float> m_normalizedPitchSpectrumSum;
+    Vector<float> m_openingPitchSpectrumSum;
+    int m_iOpeningBlocks; // how many analysed blocks make the opening
+    int m_iOpeningBlocksLeft;
     CBuffSrc m_blockSource;
     Vector<float> m_block;
     int m_iHopSize;

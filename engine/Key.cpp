@@ -24,9 +24,23 @@ constexpr float afModifiedKrumhansl[] = {
     6.35f, 2.59f, 3.52f, 5.38f, 2.51f, 3.53f, 2.45f, 5.19f, 3.98f, 2.60f, 3.34f, 3.17f};
 constexpr float afTemperley[] = {5.0f, 2.0f, 3.5f, 2.0f, 4.5f, 4.0f, 2.0f, 4.5f, 2.0f, 3.5f, 1.5f, 4.0f,
                                  5.0f, 2.0f, 3.5f, 4.5f, 2.0f, 4.0f, 2.0f, 4.5f, 3.5f, 2.0f, 1.5f, 4.0f};
-// Placeholder until the fitted classical profile lands.
-constexpr float afClassical[] = {6.35f, 2.23f, 3.48f, 2.33f, 4.38f, 4.09f, 2.52f, 5.19f, 2.39f, 3.66f, 2.29f, 2.88f,
-                                 6.33f, 2.68f, 3.52f, 5.38f, 2.60f, 3.53f, 2.54f, 4.75f, 3.98f, 2.69f, 3.34f, 3.17f};
+// The classical profile: weights on the standardised log chroma of the whole recording
+// and of its opening (index = semitones above the tonic), for major keys (whole, then
+// opening) and minor keys (the same), and a constant added to every minor key's score.
+// Made on 2026-12-12 by `scripts/fit-key-profile.py TRAINING RENDERS` (softmax over the
+// 24 keys, cross-entropy, ridge 0.01) from this engine's chroma of 1,992 renders of 664
+// key-labelled classical pieces (134 composers; FluidR3 and TimGM6mb soundfonts, and a
+// detuned, equalised, reverberant, lossy set), which scripts/render-training-corpus.sh
+// makes. Results on held-out composers are in the README.
+constexpr float afClassicalWeights[] = {
+    0.994889f, -0.472205f, 0.149442f, -0.725659f, 0.322268f, 0.20991f, -0.315806f, 0.811419f, -0.256042f, -0.51929f, -0.73224f, 0.533313f,
+    0.716629f, -0.232748f, -0.0709128f, -0.443954f, 0.461655f, 0.135707f, -0.226891f, 0.856101f, -0.228141f, -0.61903f, -0.607978f, 0.259563f,
+    1.0426f, -0.788759f, 0.387357f, 0.351843f, -0.473501f, -0.142623f, -0.302646f, 0.737943f, 0.116251f, -0.822007f, -0.184352f, 0.0778993f,
+    0.720482f, -0.565482f, 0.272339f, 0.401683f, -0.409012f, -0.094906f, 0.077943f, 0.562382f, -0.187229f, -0.470964f, -0.43637f, 0.129135f};
+constexpr float fClassicalMinorBias = 0.410127f;
+// Chroma values below a thousandth carry no key information; the floor keeps their
+// logarithms from dominating.
+constexpr float fLogChromaFloor = 1e-3f;
 constexpr float afDiatonicKrumhansl[] = {6.35f, 0, 3.48f, 0, 4.38f, 4.09f, 0, 5.19f, 0, 3.66f, 0, 2.88f,
                                          6.33f, 0, 3.52f, 5.38f, 0, 3.53f, 0, 4.75f, 3.98f, 0, 3.34f, 3.17f};
 
@@ -115,7 +129,16 @@ Key::Key(const vantor::MusicTheory::PitchClass& root, const vantor::MusicTheory:
     buildTemplate(templates[KeyraIf::electronic], electronicProfiles);
     generalProfiles.applyExponentialWeighting();
     buildTemplate(templates[KeyraIf::general], generalProfiles);
-    buildTemplate(templates[KeyraIf::classical], templateFrom(afClassical));
+    buildFittedTemplate(templates[KeyraIf::classical], 0);
+    buildFittedTemplate(m_openingTemplate, 1);
+}
+
+// iPart 0: the weights of the whole recording's features, 1: of the opening's.
+void Key::buildFittedTemplate(Vector<float>& target, int iPart) const
+{
+    target.allocate(kChroma);
+    target.copyFrom(afClassicalWeights + (isMajor(getKeyType()) ? 0 : 2 * kChroma) + iPart * kChroma);
+    target.circularShiftRight(getRoot().getChromaIndex());
 }
 
 void Key::buildTemplate(Vector<float>& target, const ChromaTemplateType& weighted) const
@@ -136,6 +159,8 @@ Key::Key(const Key& other) : vantor::MusicTheory::Key(other)
         templates[g].allocate(kChroma);
         templates[g].copyFrom(other.templates[g]);
     }
+    m_openingTemplate.allocate(kChroma);
+    m_openingTemplate.copyFrom(other.m_openingTemplate);
 }
 
 Key& Key::operator=(const Key& other)
@@ -145,6 +170,7 @@ Key& Key::operator=(const Key& other)
         vantor::MusicTheory::Key::operator=(other);
         for (int g = 0; g < kNumGenres; ++g)
             templates[g].copyFrom(other.templates[g]);
+        m_openingTemplate.copyFrom(other.m_openingTemplate);
     }
     return *this;
 }
@@ -181,5 +207,42 @@ float Key::computeEuclideanDistance(const Vector<float>& a, const Vector<float>&
 
 float Key::computeProbability(const Vector<float>& chroma, KeyraIf::GenreType eGenre) const
 {
+    if (eGenre == KeyraIf::classical)
+    {
+        Vector<float> features(kChroma);
+        standardiseLogChroma(chroma, features);
+        return computeFittedScore(features, features);
+    }
     return computeEuclideanDistance(chroma, getTemplate(eGenre)) + computeTonicChordWeight(chroma);
+}
+
+float Key::computeFittedScore(const Vector<float>& features, const Vector<float>& openingFeatures) const
+{
+    float fWhole = 0.f, fOpening = 0.f;
+    vtrfRealDotProduct(features.getPointer(), templates[KeyraIf::classical].getPointer(), &fWhole, kChroma);
+    vtrfRealDotProduct(openingFeatures.getPointer(), m_openingTemplate.getPointer(), &fOpening, kChroma);
+    const float fScore = fWhole + fOpening;
+    return isMajor(getKeyType()) ? fScore : fScore + fClassicalMinorBias;
+}
+
+void Key::standardiseLogChroma(const Vector<float>& chroma, Vector<float>& features)
+{
+    float fMean = 0.f;
+    for (int i = 0; i < kChroma; ++i)
+    {
+        features[i] = std::log(std::max(chroma[i], 0.f) + fLogChromaFloor);
+        fMean += features[i];
+    }
+    fMean /= static_cast<float>(kChroma);
+    float fSquares = 0.f;
+    for (int i = 0; i < kChroma; ++i)
+    {
+        features[i] -= fMean;
+        fSquares += features[i] * features[i];
+    }
+    const float fRms = std::sqrt(fSquares / static_cast<float>(kChroma));
+    // Below this the chroma is flat up to rounding: no key to tell.
+    const float fScale = fRms > 1e-6f ? 1.f / fRms : 0.f;
+    for (int i = 0; i < kChroma; ++i)
+        features[i] *= fScale;
 }

@@ -39,11 +39,24 @@ public:
     virtual ~Key() = default;
 
     float computeTonicChordWeight(const Vector<float>& chroma) const;
-    /// Throws std::invalid_argument for a value that names no genre.
+    /// The key's score for a genre: for electronic and general the distance term plus
+    /// the tonic-chord term; for classical the fitted score (see computeFittedScore) with
+    /// the chroma standing for the opening too. Throws std::invalid_argument for a value
+    /// that names no genre.
     float computeProbability(const Vector<float>& chroma, KeyraIf::GenreType eGenre) const;
+    /// The classical profile's score, a logit: the fitted templates' dot products with the
+    /// features (from standardiseLogChroma) of the whole recording and of its opening,
+    /// plus the constant of the key's mode.
+    float computeFittedScore(const Vector<float>& features, const Vector<float>& openingFeatures) const;
+    /// The features the classical profile was fitted on: the logarithm of the chroma
+    /// (with a floor), shifted to mean 0 and scaled to unit root mean square. A flat or
+    /// all-zero chroma gives zeros.
+    static void standardiseLogChroma(const Vector<float>& chroma, Vector<float>& features);
     static float computeEuclideanDistance(const Vector<float>& a, const Vector<float>& b);
 
-    /// The finished template for a genre (12 values summing to 1, by chroma index).
+    /// The finished template for a genre, by chroma index: 12 values summing to 1 for
+    /// electronic and general, the fitted weights (of either sign) of the whole
+    /// recording's features for classical.
     const Vector<float>& getTemplate(KeyraIf::GenreType eGenre) const;
 
     static constexpr int kNumGenres = 3;
@@ -53,6 +66,8 @@ public:
 
 private:
     void buildTemplate(Vector<float>& target, const ChromaTemplateType& weighted) const;
+    void buildFittedTemplate(Vector<float>& target, int iPart) const;
 
     Vector<float> templates[kNumGenres];
+    Vector<float> m_openingTemplate; // classical: the weights of the opening's features
 };

@@ -60,6 +60,12 @@ int KeyDictionary::getIndex(const MusicTheoryKey& key) const
 void KeyDictionary::computeProbabilities(const Vector<float>& chroma, KeyraIf::GenreType eGenre,
                                          Vector<float>& probabilities) const
 {
+    computeProbabilities(chroma, chroma, eGenre, probabilities);
+}
+
+void KeyDictionary::computeProbabilities(const Vector<float>& chroma, const Vector<float>& openingChroma,
+                                         KeyraIf::GenreType eGenre, Vector<float>& probabilities) const
+{
     if (!Key::isGenre(eGenre))
         throw std::invalid_argument("eGenre");
 
@@ -68,6 +74,23 @@ void KeyDictionary::computeProbabilities(const Vector<float>& chroma, KeyraIf::G
         c.copyFrom(chroma);
     if (c.getSum() != 0.f)
         c.normalizeL1();
+
+    if (eGenre == KeyraIf::classical)
+    {
+        if (c.getSum() != 0.f)
+        {
+            Vector<float> opening(Key::kNumChroma);
+            if (isFinite(openingChroma) && isFinite(chroma))
+                opening.copyFrom(openingChroma);
+            if (opening.getSum() != 0.f)
+                opening.normalizeL1();
+            computeFittedProbabilities(c, opening, probabilities);
+            return;
+        }
+        // Silence gets the answer of the other profiles (each minor key 1/12), so that
+        // callers tell silence the same way whatever the profile.
+        eGenre = KeyraIf::general;
+    }
 
     const int iNumKeys = size();
     for (int i = 0; i < iNumKeys; ++i)
@@ -89,6 +112,27 @@ void KeyDictionary::computeProbabilities(const Vector<float>& chroma, KeyraIf::G
     else // every key scored the same: nothing to tell them apart
         for (int i = 0; i < iNumKeys; ++i)
             probabilities[i] = 1.f / static_cast<float>(iNumKeys);
+}
+
+void KeyDictionary::computeFittedProbabilities(const Vector<float>& chroma, const Vector<float>& openingChroma,
+                                               Vector<float>& probabilities) const
+{
+    Vector<float> features(Key::kNumChroma);
+    Vector<float> openingFeatures(Key::kNumChroma);
+    Key::standardiseLogChroma(chroma, features);
+    Key::standardiseLogChroma(openingChroma, openingFeatures);
+
+    // The fitted scores are logits: a softmax makes them probabilities, with no need
+    // for the related-key smoothing and the sharpening of the distance profiles.
+    const int iNumKeys = size();
+    for (int i = 0; i < iNumKeys; ++i)
+        probabilities[i] = keys[static_cast<size_t>(i)].computeFittedScore(features, openingFeatures);
+    float fMaximum = 0.f;
+    int iMaximumIndex = 0;
+    vtrfRealFindMax(probabilities.getPointer(), &fMaximum, &iMaximumIndex, iNumKeys);
+    for (int i = 0; i < iNumKeys; ++i)
+        probabilities[i] = std::exp(probabilities[i] - fMaximum);
+    probabilities.normalizeL1();
 }
 
 void KeyDictionary::smoothOutRelatedKeys(Vector<float>& scores) const

@@ -17,8 +17,15 @@ KeyRecognition::KeyRecognition() : dictionary(Key::ChromaTemplateType::krumhansl
 std::vector<ResultKeyResult> KeyRecognition::getSortedKeyResults(const Vector<float>& chroma,
                                                                  KeyraIf::GenreType eGenre) const
 {
+    return getSortedKeyResults(chroma, chroma, eGenre);
+}
+
+std::vector<ResultKeyResult> KeyRecognition::getSortedKeyResults(const Vector<float>& chroma,
+                                                                 const Vector<float>& openingChroma,
+                                                                 KeyraIf::GenreType eGenre) const
+{
     Vector<float> probabilities(dictionary.size());
-    dictionary.computeProbabilities(chroma, eGenre, probabilities);
+    dictionary.computeProbabilities(chroma, openingChroma, eGenre, probabilities);
 
     std::vector<ResultKeyResult> results;
     results.reserve(static_cast<size_t>(dictionary.size()));

@@ -23,6 +23,11 @@ public:
     /// for an unknown genre.
     std::vector<KeyraResultIf::KeyResult> getSortedKeyResults(const Vector<float>& chroma,
                                                               KeyraIf::GenreType eGenre) const;
+    /// The same with the chroma of the recording's opening, which the classical profile
+    /// reads too (the other two ignore it).
+    std::vector<KeyraResultIf::KeyResult> getSortedKeyResults(const Vector<float>& chroma,
+                                                              const Vector<float>& openingChroma,
+                                                              KeyraIf::GenreType eGenre) const;
 
     static KeyraResultIf::Key::RootPitchClass convertMusicTheoryPitchClass2RootPitchClassEnum(
         const vantor::MusicTheory::PitchClass& pitchClass);

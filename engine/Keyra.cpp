@@ -47,10 +47,12 @@ int32_t Keyra::process(const float* const* ppfChannels, int32_t iNumberOfFrames)
 KeyraResultIf Keyra::computeResult(GenreType eGenre)
 {
     Vector<float> chroma(12);
-    const float fTuningFrequency = m_averageChromaExtraction.computeChroma(chroma);
-    const std::vector<KeyraResultIf::KeyResult> ranked = m_keyRecognition.getSortedKeyResults(chroma, eGenre);
-    return KeyraResultIf(new KeyraResultIf::Impl(fTuningFrequency, ranked,
-                                                 std::vector<float>(chroma.getPointer(), chroma.getPointer() + chroma.size())));
+    Vector<float> openingChroma(12);
+    const float fTuningFrequency = m_averageChromaExtraction.computeChroma(chroma, openingChroma);
+    const std::vector<KeyraResultIf::KeyResult> ranked =
+        m_keyRecognition.getSortedKeyResults(chroma, openingChroma, eGenre);
+    const auto values = [](const Vector<float>& v) { return std::vector<float>(v.getPointer(), v.getPointer() + v.size()); };
+    return KeyraResultIf(new KeyraResultIf::Impl(fTuningFrequency, ranked, values(chroma), values(openingChroma)));
 }
 
 void Keyra::reset()

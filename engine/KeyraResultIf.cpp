@@ -145,11 +145,22 @@ std::vector<KeyraResultIf::KeyResult> KeyraResultIf::getAllKeyResults() const
     return m_pImpl != nullptr ? m_pImpl->m_keyResults : std::vector<KeyResult>();
 }
 
+namespace
+{
+std::vector<float> twelveValues(const std::vector<float>* pValues)
+{
+    return pValues != nullptr && pValues->size() == 12 ? *pValues : std::vector<float>(12, 0.f);
+}
+}
+
 std::vector<float> KeyraResultIf::getChroma() const
 {
-    if (m_pImpl == nullptr || m_pImpl->m_chroma.empty())
-        return std::vector<float>(12, 0.f);
-    return m_pImpl->m_chroma;
+    return twelveValues(m_pImpl != nullptr ? &m_pImpl->m_chroma : nullptr);
+}
+
+std::vector<float> KeyraResultIf::getOpeningChroma() const
+{
+    return twelveValues(m_pImpl != nullptr ? &m_pImpl->m_openingChroma : nullptr);
 }
 
 KeyraResultIf::KeyResult KeyraResultIf::getKeyResult() const

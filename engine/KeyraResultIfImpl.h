@@ -39,12 +39,17 @@ class KeyraResultIf::Impl : public vtrAllocatedObject
 {
 public:
     Impl() = default;
-    Impl(float fTuningFrequencyInHz, const std::vector<KeyResult>& keyResults, std::vector<float> chroma = {})
-        : m_fTuningFrequencyInHz(fTuningFrequencyInHz), m_keyResults(keyResults), m_chroma(std::move(chroma))
+    Impl(float fTuningFrequencyInHz, const std::vector<KeyResult>& keyResults, std::vector<float> chroma = {},
+         std::vector<float> openingChroma = {})
+        : m_fTuningFrequencyInHz(fTuningFrequencyInHz),
+          m_keyResults(keyResults),
+          m_chroma(std::move(chroma)),
+          m_openingChroma(std::move(openingChroma))
     {
     }
 
     float m_fTuningFrequencyInHz = 440.f;
     std::vector<KeyResult> m_keyResults;
     std::vector<float> m_chroma;
+    std::vector<float> m_openingChroma;
 };

@@ -9,10 +9,11 @@ scripts/render-training-corpus.sh writes it (files named <id>.<ext>). Every file
 analysed by the real engine, through `keyra --format json --chroma`, once: the answers
 are kept in RENDER_DIR/keyra-<set>.jsonl and reused until the audio changes.
 
-The model is a softmax over the 24 keys. A key's score is a weight vector per mode
-applied to the chroma rotated to the key's tonic, after the chroma's logarithm is
-standardised; a constant favours one mode. Both vectors and the constant are fitted by
-cross-entropy on the training sets, with a small ridge penalty. The report is made by
+The model is a softmax over the 24 keys. Its input is the engine's chroma of the whole
+recording and of its first 15 s, each standardised after a logarithm. A key's score is
+one weight vector per mode applied to both, rotated to the key's tonic; a constant
+favours one mode. The 48 weights and the constant are fitted by cross-entropy on the
+training sets, with a small ridge penalty. The report is made by
 cross-validation with folds by composer: a composer's pieces are never both in the
 fitting and in the testing part. The last lines print the fit on all pieces as C++.
 """
@@ -86,8 +87,11 @@ def analyse_set(keyra, render_dir, name, jobs):
     """The engine's answers for every file of one set, analysed once and cached."""
     folder = os.path.join(render_dir, name)
     files = sorted(os.path.join(folder, f) for f in os.listdir(folder) if not f.startswith("."))
-    stamp = hashlib.sha256("\n".join(f"{p} {os.path.getsize(p)} {os.path.getmtime(p)}" for p in files)
-                           .encode()).hexdigest()
+    # The answers are reused until the audio or the keyra program changes.
+    program = subprocess.run(["sh", "-c", 'cat "$(command -v "$0")"', keyra], capture_output=True).stdout
+    stamp = hashlib.sha256(hashlib.sha256(program).digest()
+                           + "\n".join(f"{p} {os.path.getsize(p)} {os.path.getmtime(p)}" for p in files).encode()
+                           ).hexdigest()
     cache = os.path.join(render_dir, f"keyra-{name}.jsonl")
     if os.path.exists(cache):
         with open(cache) as f:
@@ -122,6 +126,7 @@ class RenderSet:
         self.ids = [p for p, _ in rows]
         self.index = {p: i for i, p in enumerate(self.ids)}
         self.chroma = np.array([r["chroma"] for _, r in rows], dtype=np.float64)
+        self.opening = np.array([r.get("opening_chroma", r["chroma"]) for _, r in rows], dtype=np.float64)
         self.truth = np.array([labels[p][0] for p in self.ids])
         self.composer = np.array([labels[p][1] for p in self.ids])
         self.engine = {profile: np.array([key_index(r[profile][0]["key"]) for _, r in rows])
@@ -131,23 +136,30 @@ class RenderSet:
 
 # ---- the model -------------------------------------------------------------------
 
-def features(chroma):
-    """Standardised log chroma, one row per piece."""
+def standardised_log(chroma):
+    """The logarithm of each chroma, shifted to mean 0 and scaled to unit root mean square."""
     x = np.log(np.maximum(chroma, 0.0) + LOG_FLOOR)
     x -= x.mean(axis=1, keepdims=True)
-    norm = np.sqrt((x * x).mean(axis=1, keepdims=True))
-    return x / np.where(norm > 0, norm, 1.0)
+    rms = np.sqrt((x * x).mean(axis=1, keepdims=True))
+    return x / np.where(rms > 1e-6, rms, np.inf)
 
 
 def rotations(x):
-    """R[n, t, i] = x[n, (t + i) % 12]: the chroma seen from every tonic t."""
+    """R[n, t, i] = x[n, (t + i) % 12] for each 12-value block of x: the features seen
+    from every tonic t, the blocks side by side."""
     idx = (np.arange(12)[:, None] + np.arange(12)[None, :]) % 12
-    return x[:, idx]
+    return np.concatenate([x[:, b:b + 12][:, idx] for b in range(0, x.shape[1], 12)], axis=2)
+
+
+def features(render_set, rows=slice(None)):
+    """Rotated features of a set's pieces: the whole recording's, then the opening's."""
+    return rotations(np.concatenate([standardised_log(render_set.chroma[rows]),
+                                     standardised_log(render_set.opening[rows])], axis=1))
 
 
 def logits(params, rotated):
-    w_major, w_minor, minor_bias = params[:12], params[12:24], params[24]
-    return np.concatenate([rotated @ w_major, rotated @ w_minor + minor_bias], axis=1)
+    d = rotated.shape[2]
+    return np.concatenate([rotated @ params[:d], rotated @ params[d:2 * d] + params[-1]], axis=1)
 
 
 def softmax(z):
@@ -156,31 +168,31 @@ def softmax(z):
     return e / e.sum(axis=1, keepdims=True)
 
 
-def fit(chroma, truth, ridge=1e-3, steps=3000, start=None):
-    """Cross-entropy fit of the 25 parameters by full-batch gradient descent (Adam)."""
-    rotated = rotations(features(chroma))
-    n = len(truth)
+def fit(rotated, truth, ridge=1e-2, steps=3000):
+    """Cross-entropy fit by full-batch gradient descent (Adam): the weights of major
+    keys, those of minor keys, and the minor keys' constant."""
+    n, _, d = rotated.shape
     onehot = np.zeros((n, 24))
     onehot[np.arange(n), truth] = 1.0
-    params = np.zeros(25) if start is None else start.copy()
-    m = np.zeros(25)
-    v = np.zeros(25)
+    params = np.zeros(2 * d + 1)
+    m = np.zeros_like(params)
+    v = np.zeros_like(params)
     rate, beta1, beta2 = 0.05, 0.9, 0.999
     for step in range(1, steps + 1):
         error = softmax(logits(params, rotated)) - onehot  # d loss / d logits
-        grad = np.zeros(25)
-        grad[:12] = np.einsum("nt,nti->i", error[:, :12], rotated) / n
-        grad[12:24] = np.einsum("nt,nti->i", error[:, 12:], rotated) / n
-        grad[24] = error[:, 12:].sum() / n
-        grad[:24] += 2 * ridge * params[:24]
+        grad = np.empty_like(params)
+        grad[:d] = np.einsum("nt,ntd->d", error[:, :12], rotated) / n
+        grad[d:2 * d] = np.einsum("nt,ntd->d", error[:, 12:], rotated) / n
+        grad[-1] = error[:, 12:].sum() / n
+        grad[:-1] += 2 * ridge * params[:-1]
         m = beta1 * m + (1 - beta1) * grad
         v = beta2 * v + (1 - beta2) * grad * grad
         params -= rate * (m / (1 - beta1 ** step)) / (np.sqrt(v / (1 - beta2 ** step)) + 1e-9)
     return params
 
 
-def predict(params, chroma):
-    return np.argmax(logits(params, rotations(features(chroma))), axis=1)
+def predict(params, rotated):
+    return np.argmax(logits(params, rotated), axis=1)
 
 
 def predict_published(profile, chroma):
@@ -244,13 +256,14 @@ def cross_validate(sets, train_names, folds, ridge, steps):
     """Held-out predictions of the fitted model for every piece of every set."""
     predictions = {s.name: np.zeros(len(s.truth), dtype=int) for s in sets}
     for fold in folds:
-        train = [(s.chroma[~np.isin(s.composer, list(fold))], s.truth[~np.isin(s.composer, list(fold))])
-                 for s in sets if s.name in train_names]
-        params = fit(np.concatenate([c for c, _ in train]), np.concatenate([t for _, t in train]), ridge, steps)
+        train = [s for s in sets if s.name in train_names]
+        keep = [~np.isin(s.composer, list(fold)) for s in train]
+        params = fit(np.concatenate([features(s, k) for s, k in zip(train, keep)]),
+                     np.concatenate([s.truth[k] for s, k in zip(train, keep)]), ridge, steps)
         for s in sets:
             held = np.isin(s.composer, list(fold))
             if held.any():
-                predictions[s.name][held] = predict(params, s.chroma[held])
+                predictions[s.name][held] = predict(params, features(s, held))
     return predictions
 
 
@@ -296,9 +309,11 @@ def print_report(sets, estimates, detune_sources):
 
 
 def cpp_table(params):
-    values = ", ".join(f"{v:.6g}f" for v in params[:24])
-    return (f"constexpr float afClassicalWeights[] = {{{values}}};\n"
-            f"constexpr float fClassicalMinorBias = {params[24]:.6g}f;")
+    """Major keys' weights (whole, opening), then minor keys' (whole, opening)."""
+    rows = [", ".join(f"{v:.6g}f" for v in params[i:i + 12]) for i in range(0, 48, 12)]
+    body = ",\n    ".join(rows)
+    return (f"constexpr float afClassicalWeights[] = {{\n    {body}}};\n"
+            f"constexpr float fClassicalMinorBias = {params[48]:.6g}f;")
 
 
 def main():
@@ -309,7 +324,7 @@ def main():
     parser.add_argument("--train-sets", default="fluidr3,timgm,varied",
                         help="render sets the model is fitted on (default: %(default)s)")
     parser.add_argument("--folds", type=int, default=5, help="cross-validation folds by composer")
-    parser.add_argument("--ridge", type=float, default=1e-3, help="ridge penalty on the weights")
+    parser.add_argument("--ridge", type=float, default=1e-2, help="ridge penalty on the weights")
     parser.add_argument("--steps", type=int, default=3000, help="gradient steps of each fit")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     args = parser.parse_args()
@@ -340,9 +355,9 @@ def main():
     print_report(sets, estimates, read_detune_sources(args.render_dir))
 
     everything = [s for s in sets if s.name in train_names]
-    params = fit(np.concatenate([s.chroma for s in everything]), np.concatenate([s.truth for s in everything]),
+    params = fit(np.concatenate([features(s) for s in everything]), np.concatenate([s.truth for s in everything]),
                  args.ridge, args.steps)
-    agreement = [np.mean(predict(params, s.chroma) == s.engine["classical"]) for s in sets if "classical" in s.engine]
+    agreement = [np.mean(predict(params, features(s)) == s.engine["classical"]) for s in sets if "classical" in s.engine]
     print("\nFit on all pieces of the training sets, for the engine:")
     print(cpp_table(params))
     if agreement:

@@ -94,6 +94,8 @@ public:
     /// The averaged chroma the keys were ranked from: 12 values, C first, that sum to 1
     /// (all 0 when nothing was analysed). For research and for fitting key profiles.
     std::vector<float> getChroma() const;
+    /// The same for the opening: the first 15 s of sound (everything, if shorter).
+    std::vector<float> getOpeningChroma() const;
 
 private:
     Impl* m_pImpl;

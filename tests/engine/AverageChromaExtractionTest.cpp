@@ -110,3 +110,33 @@ TEST(AverageChromaExtraction, NonFiniteSamplesDoNotPoisonTheSums)
     EXPECT_NEAR(chroma.getSum(), 1.f, 1e-5f);
     EXPECT_GT(chroma[9], 0.5f);
 }
+
+TEST(AverageChromaExtraction, OpeningIsTheFirstFifteenSecondsOfSound)
+{
+    // 5 s of silence, 15 s of A, then 30 s of E: the opening starts at the first sound
+    // and holds only A; the whole holds more E than A. A reset starts a new opening.
+    AverageChromaExtraction extraction(11025.f, 16384);
+    const auto push = [&](float fFrequency, float fSeconds) {
+        Vector<float> block(11025);
+        for (int iSecond = 0; iSecond < static_cast<int>(fSeconds); ++iSecond)
+        {
+            for (int i = 0; i < block.size(); ++i)
+                block[i] = fFrequency > 0.f ? 0.3f * std::sin(2 * kPi * fFrequency * static_cast<float>(i) / 11025.f)
+                                            : 0.f;
+            extraction.process(block);
+        }
+    };
+    Vector<float> chroma(12), opening(12);
+    for (int iRun = 0; iRun < 2; ++iRun)
+    {
+        push(0.f, 5.f);
+        push(440.f, 15.f);
+        push(329.63f, 30.f);
+        extraction.computeChroma(chroma, opening);
+        EXPECT_GT(opening[9], 0.9f) << "A; run " << iRun;
+        EXPECT_LT(opening[4], 0.05f) << "E; run " << iRun;
+        EXPECT_GT(chroma[4], chroma[9]) << "run " << iRun;
+        EXPECT_NEAR(opening.getSum(), 1.f, 1e-5f);
+        extraction.reset();
+    }
+}

@@ -81,7 +81,7 @@ TEST(KeyDictionary, SmoothingMixesFifthsAndRelative)
 
 TEST_F(Recognition, SilenceGivesOneTwelfthToEachMinorKey)
 {
-    for (KeyraIf::GenreType eGenre : {KeyraIf::electronic, KeyraIf::general})
+    for (KeyraIf::GenreType eGenre : {KeyraIf::electronic, KeyraIf::general, KeyraIf::classical})
     {
         for (const auto& result : rank(Vector<float>(12), eGenre))
         {
@@ -139,16 +139,38 @@ TEST_F(Recognition, RankingsOfSimpleChroma)
 
 TEST_F(Recognition, ScaleInvariance)
 {
-    const auto reference = rank(chromaOf({2, 5, 9, 0}, 1.f), KeyraIf::general);
-    for (float fLevel : {1e-6f, 0.25f, 1000.f})
+    for (KeyraIf::GenreType eGenre : {KeyraIf::general, KeyraIf::classical})
     {
-        const auto scaled = rank(chromaOf({2, 5, 9, 0}, fLevel), KeyraIf::general);
-        for (size_t i = 0; i < reference.size(); ++i)
+        const auto reference = rank(chromaOf({2, 5, 9, 0}, 1.f), eGenre);
+        for (float fLevel : {1e-6f, 0.25f, 1000.f})
         {
-            EXPECT_EQ(scaled[i].getKey().getName(), reference[i].getKey().getName());
-            EXPECT_NEAR(scaled[i].getProbability(), reference[i].getProbability(), 1e-5f);
+            const auto scaled = rank(chromaOf({2, 5, 9, 0}, fLevel), eGenre);
+            for (size_t i = 0; i < reference.size(); ++i)
+            {
+                EXPECT_EQ(scaled[i].getKey().getName(), reference[i].getKey().getName()) << eGenre;
+                EXPECT_NEAR(scaled[i].getProbability(), reference[i].getProbability(), 1e-5f) << eGenre;
+            }
         }
     }
+}
+
+TEST_F(Recognition, ClassicalRanksTriadsAndScales)
+{
+    struct Case
+    {
+        std::initializer_list<int> pitchClasses;
+        const char* pcFirst;
+    };
+    // Chroma of a whole piece never looks like this, but the fitted profile must still
+    // read a plain triad or scale the way a musician would.
+    const Case cases[] = {
+        {{0, 4, 7}, "C:maj"},
+        {{9, 0, 4}, "A:min"},
+        {{0, 2, 4, 5, 7, 9, 11}, "C:maj"},
+        {{9, 11, 0, 2, 4, 5, 8}, "A:min"}, // harmonic minor
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rank(chromaOf(c.pitchClasses), KeyraIf::classical)[0].getKey().getName(), c.pcFirst);
 }
 
 TEST_F(Recognition, RejectsUnknownGenre)

@@ -66,9 +66,41 @@ TEST(KeyTemplate, TranspositionIsRotation)
 {
     const Key c(PitchClass::C, KeyType::major);
     const Key g(PitchClass::G, KeyType::major);
-    for (KeyraIf::GenreType eGenre : {KeyraIf::electronic, KeyraIf::general})
+    for (KeyraIf::GenreType eGenre : {KeyraIf::electronic, KeyraIf::general, KeyraIf::classical})
         for (int i = 0; i < 12; ++i)
             EXPECT_NEAR(g.getTemplate(eGenre)[(i + 7) % 12], c.getTemplate(eGenre)[i], 1e-6f);
+}
+
+TEST(KeyTemplate, StandardisedLogChroma)
+{
+    Vector<float> features(12);
+    // Scale does not matter; the result has mean 0 and unit root mean square.
+    for (float fLevel : {1.f, 1e-3f, 250.f})
+    {
+        Vector<float> chroma(12);
+        for (int i = 0; i < 12; ++i)
+            chroma[i] = fLevel * static_cast<float>((i * 5) % 12) / 66.f;
+        Key::standardiseLogChroma(chroma, features);
+        float fMean = 0.f, fSquares = 0.f;
+        for (int i = 0; i < 12; ++i)
+        {
+            fMean += features[i];
+            fSquares += features[i] * features[i];
+        }
+        EXPECT_NEAR(fMean / 12.f, 0.f, 1e-5f) << fLevel;
+        EXPECT_NEAR(fSquares / 12.f, 1.f, 1e-4f) << fLevel;
+        EXPECT_LT(features[0], features[5]) << "the weakest bin stays the weakest";
+    }
+    // A flat or empty chroma holds no key: all features 0, never NaN.
+    for (float fLevel : {0.f, 1.f / 12.f})
+    {
+        Vector<float> flat(12);
+        for (int i = 0; i < 12; ++i)
+            flat[i] = fLevel;
+        Key::standardiseLogChroma(flat, features);
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(features[i], 0.f) << fLevel;
+    }
 }
 
 TEST(KeyTemplate, ZeroChromaScores)

@@ -159,6 +159,7 @@ TEST(KeyraProcess, NoInputAndCancellingChannelsGiveTheSilenceResult)
     Engine engine = makeEngine(48000.f, 2);
     expectSilenceResult(engine->computeResult(KeyraIf::general));
     expectSilenceResult(engine->computeResult(KeyraIf::electronic));
+    expectSilenceResult(engine->computeResult(KeyraIf::classical));
 
     const std::vector<float> x = synth::render({4, true, 48000.f});
     std::vector<float> minusX(x);
@@ -238,12 +239,31 @@ TEST(KeyraRecognition, CadencesRankTheirKeyFirst)
     {
         Engine engine = makeEngine(c.fRate, c.iChannels);
         push(*engine, synth::render({c.iTonic, c.bMajor, c.fRate}), c.iChannels, 1024);
-        for (KeyraIf::GenreType eGenre : {KeyraIf::general, KeyraIf::electronic})
+        for (KeyraIf::GenreType eGenre : {KeyraIf::general, KeyraIf::electronic, KeyraIf::classical})
         {
             const KeyraResultIf result = engine->computeResult(eGenre);
             EXPECT_EQ(result.getKeyResult().getKey().getName(), keyName(c.iTonic, c.bMajor))
                 << c.fRate << " Hz, " << c.iChannels << " channels, genre " << eGenre;
             EXPECT_NEAR(result.getTuningFrequencyInHz(), 440.f, 440.f * (std::pow(2.f, 6.f / 1200.f) - 1.f));
+        }
+    }
+}
+
+TEST(KeyraRecognition, ClassicalNamesEveryKeyInTuneAndDetuned)
+{
+    for (float fCents : {0.f, 40.f, -40.f})
+    {
+        for (int iKey = 0; iKey < 24; ++iKey)
+        {
+            // At the analysis rate, so that 72 cadences stay quick to make.
+            synth::Cadence cadence{iKey % 12, iKey < 12, 11025.f};
+            cadence.fTuningA4 = 440.f * std::pow(2.f, fCents / 1200.f);
+            cadence.iRepeats = 1;
+            Engine engine = makeEngine(cadence.fSampleRate, 1);
+            push(*engine, synth::render(cadence), 1, 4096);
+            EXPECT_EQ(engine->computeResult(KeyraIf::classical).getKeyResult().getKey().getName(),
+                      keyName(cadence.iTonicPitchClass, cadence.bMajor))
+                << fCents << " cents";
         }
     }
 }
@@ -287,7 +307,7 @@ TEST(KeyraProcess, NonFiniteSamplesNeitherCrashNorPoison)
         music[20000 + i * 30000] = kBad[i];
     Engine engine = makeEngine(44100.f, 2);
     push(*engine, music, 2, 1024);
-    for (KeyraIf::GenreType eGenre : {KeyraIf::general, KeyraIf::electronic})
+    for (KeyraIf::GenreType eGenre : {KeyraIf::general, KeyraIf::electronic, KeyraIf::classical})
     {
         const KeyraResultIf result = engine->computeResult(eGenre);
         EXPECT_TRUE(std::isfinite(result.getTuningFrequencyInHz()));

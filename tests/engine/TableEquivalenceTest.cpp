@@ -42,7 +42,7 @@ std::vector<Analysis> analyse(const std::vector<float>& left, const std::vector<
         pEngine->process(channels, n);
     }
     std::vector<Analysis> analyses;
-    for (KeyraIf::GenreType eGenre : {KeyraIf::general, KeyraIf::electronic})
+    for (KeyraIf::GenreType eGenre : {KeyraIf::general, KeyraIf::electronic, KeyraIf::classical})
     {
         const KeyraResultIf result = pEngine->computeResult(eGenre);
         Analysis a;

@@ -136,7 +136,7 @@ TEST(EngineHostileInput, DegenerateSignalsGiveValidResults)
     {
         Engine engine = makeEngine(44100.f, 2);
         push(*engine, c.signal, 2, 4096);
-        for (KeyraIf::GenreType eGenre : {KeyraIf::general, KeyraIf::electronic})
+        for (KeyraIf::GenreType eGenre : {KeyraIf::general, KeyraIf::electronic, KeyraIf::classical})
         {
             const KeyraResultIf result = engine->computeResult(eGenre);
             expectValidResult(result, c.pName);

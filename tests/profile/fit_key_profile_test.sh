@@ -41,8 +41,8 @@ grep -q 'constexpr float afClassicalWeights\[\] = {' <<<"$out" || fail "no fitte
 # The plain cadences are easy: every profile that the engine ranks gets them right.
 grep -E '^keyra general +100.0 /100.0' <<<"$out" >/dev/null || fail "general misses plain cadences"
 
-# Second run: the cached answers are used, keyra is not needed.
-out2=$(/usr/bin/python3 "$src/scripts/fit-key-profile.py" "$corpus" "$renders" --keyra /nonexistent \
-  --train-sets clean --folds 2 --steps 300)
-[ "$(grep -c . <<<"$out2")" -gt 10 ] || fail "second run did not use the cache"
+# Second run: the cached answers are used, nothing is analysed again.
+second=$(run 2>&1)
+! grep -q '^analysing' <<<"$second" || fail "the second run analysed again"
+grep -q 'constexpr float afClassicalWeights' <<<"$second" || fail "the second run did not finish"
 echo "fit-key-profile: ok"

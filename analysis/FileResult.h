@@ -30,6 +30,7 @@ struct FileResult
     std::vector<RankedKey> electronic;
     std::vector<RankedKey> classical;
     std::vector<float> chroma; // 12 values, C first; empty unless analysed
+    std::vector<float> openingChroma; // the same for the first 15 s of sound
 
     const std::vector<RankedKey>& ranking(KeyraIf::GenreType eProfile) const
     {
