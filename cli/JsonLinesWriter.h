@@ -22,8 +22,6 @@ public:
     static nlohmann::ordered_json tagToJson(const TagOutcome& tag);
 
 private:
-    static nlohmann::ordered_json toJsonWithoutTag(const FileResult& result, bool bChroma);
-
     std::ostream& m_out;
     bool m_bChroma;
 };

@@ -1,0 +1,50 @@
+// The native half of the keyra package. It hands results over as keyra's JSON object,
+// built by the same code as keyra's --format json, so both always agree; keyra/__init__.py
+// turns them into typed objects and documents the API.
+#include "PythonEngine.h"
+
+#include <FileAnalyser.h>
+#include <KeyraIf.h>
+#include <ResultJson.h>
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+namespace py = pybind11;
+
+namespace
+{
+std::string analyseFile(const py::bytes& path)
+{
+    const std::string sPath = path;
+    if (sPath.find('\0') != std::string::npos)
+        throw py::value_error("embedded null byte in path");
+    FileResult result;
+    {
+        py::gil_scoped_release release;
+        result = FileAnalyser().analyse(sPath);
+    }
+    return ResultJson::toJson(result, true).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+}
+
+PYBIND11_MODULE(_keyra, m)
+{
+    m.doc() = "Native part of keyra; use the keyra package.";
+    m.attr("engine_version") = KeyraIf::getVersion();
+
+    m.def("analyze_file", &analyseFile, py::arg("path"),
+          "Decodes and analyses the file at path (bytes) without holding the GIL; returns keyra's JSON "
+          "object for it with the chroma, {\"path\", \"error\"} when it cannot be analysed.");
+
+    py::class_<PythonEngine>(m, "Engine", "Streaming analysis of numpy blocks; returns keyra's JSON object.")
+        .def(py::init<double, int32_t, bool>(), py::arg("sample_rate"), py::arg("channels"), py::arg("channels_last"))
+        .def("process", &PythonEngine::process, py::arg("block"))
+        .def("result", &PythonEngine::result)
+        .def("reset", &PythonEngine::reset)
+        .def_property_readonly("sample_rate", &PythonEngine::getSampleRate)
+        .def_property_readonly("channels", &PythonEngine::getNumberOfChannels)
+        .def_property_readonly("channels_last", &PythonEngine::isChannelsLast)
+        .def_property_readonly("frames", &PythonEngine::getNumberOfFrames);
+}
