@@ -1,10 +1,12 @@
 #pragma once
 
 #include "RankedKey.h"
+#include "TagOutcome.h"
 
 #include <KeyraIf.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,8 @@ struct FileResult
     {
         analysed,
         silent, // decoded fine, but nothing above the silence threshold: no key
-        failed
+        failed,
+        fromTag // not analysed (--skip-tagged): tag->text is the file's key tag
     };
 
     std::string sPath;
@@ -31,6 +34,7 @@ struct FileResult
     std::vector<RankedKey> classical;
     std::vector<float> chroma; // 12 values, C first; empty unless analysed
     std::vector<float> openingChroma; // the same for the first 15 s of sound
+    std::optional<TagOutcome> tag;
 
     const std::vector<RankedKey>& ranking(KeyraIf::GenreType eProfile) const
     {

@@ -22,6 +22,14 @@ std::string KeyNotation::openKey(int iRootPitchClass, bool bMinor)
     return std::to_string(iNumber) + (bMinor ? "m" : "d");
 }
 
+std::string KeyNotation::id3(int iRootPitchClass, bool bMinor)
+{
+    static const char* const kMajor[12] = {"C", "Db", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
+    static const char* const kMinor[12] = {"Cm", "C#m", "Dm", "Ebm", "Em", "Fm", "F#m", "Gm", "G#m", "Am", "Bbm", "Bm"};
+    const int iRoot = ((iRootPitchClass % 12) + 12) % 12;
+    return bMinor ? kMinor[iRoot] : kMajor[iRoot];
+}
+
 std::string KeyNotation::format(const RankedKey& key, Notation eNotation)
 {
     switch (eNotation)

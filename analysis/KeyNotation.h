@@ -20,5 +20,9 @@ public:
     static std::string camelot(int iRootPitchClass, bool bMinor);
     /// 1m-12m for minor keys, 1d-12d for major keys; C major is 1d, A minor 1m.
     static std::string openKey(int iRootPitchClass, bool bMinor);
+    /// The spelling ID3 gives for TKEY, at most three characters: "Am", "C#m", "Bb".
+    /// Each key takes the signature with fewer accidentals; of the two six-accidental
+    /// keys, F# major and Eb minor.
+    static std::string id3(int iRootPitchClass, bool bMinor);
     static std::string format(const RankedKey& key, Notation eNotation);
 };

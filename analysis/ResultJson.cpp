@@ -36,6 +36,8 @@ nlohmann::ordered_json ResultJson::toJson(const FileResult& result, bool bChroma
         object["error"] = result.sError;
         return object;
     }
+    if (result.eStatus == FileResult::Status::fromTag)
+        return object; // not analysed: keyra adds the tag object that says it all
     const bool bSilent = result.eStatus == FileResult::Status::silent;
     object["duration_s"] = rounded(result.dDurationSeconds, 1e3);
     object["sample_rate"] = result.iSampleRate;

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
-BatchRunner::BatchRunner(const std::vector<std::string>& files, int iNumberOfWorkers)
+BatchRunner::BatchRunner(const std::vector<std::string>& files, int iNumberOfWorkers, Job job)
     : m_files(files),
       m_iNumberOfWorkers(std::clamp<int>(iNumberOfWorkers, 1, static_cast<int>(std::max<size_t>(files.size(), 1)))),
+      m_job(std::move(job)),
       m_iWindow(std::max<size_t>(64, 16 * static_cast<size_t>(m_iNumberOfWorkers)))
 {
 }
@@ -80,7 +82,7 @@ void BatchRunner::work()
     size_t iIndex = 0;
     while (claim(iIndex))
     {
-        FileResult result = analyser.analyse(m_files[iIndex]);
+        FileResult result = m_job ? m_job(analyser, m_files[iIndex]) : analyser.analyse(m_files[iIndex]);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_finished.emplace(iIndex, std::move(result));

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class FileAnalyser;
+
 /// Analyses a list of files on a number of worker threads, each with its own engine,
 /// and hands the results to the calling thread strictly in list order. Workers run at
 /// most a bounded number of files ahead of the oldest unfinished one, so that a long
@@ -21,7 +23,10 @@ public:
     /// Called now and then while waiting: files delivered so far, a file in work.
     using TickHandler = std::function<void(size_t iDone, const std::string& sCurrent)>;
 
-    BatchRunner(const std::vector<std::string>& files, int iNumberOfWorkers);
+    /// The work on one file, on a worker thread; by default just the analysis.
+    using Job = std::function<FileResult(FileAnalyser& analyser, const std::string& sPath)>;
+
+    BatchRunner(const std::vector<std::string>& files, int iNumberOfWorkers, Job job = {});
 
     /// Returns once every file has been delivered; an exception from a handler stops
     /// the workers and comes out of run().
@@ -34,6 +39,7 @@ private:
 
     const std::vector<std::string>& m_files;
     int m_iNumberOfWorkers;
+    Job m_job;
     size_t m_iWindow;
 
     std::mutex m_mutex;

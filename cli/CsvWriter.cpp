@@ -19,6 +19,8 @@ const char* statusName(FileResult::Status eStatus)
         return "ok";
     case FileResult::Status::silent:
         return "silent";
+    case FileResult::Status::fromTag:
+        return "tagged";
     case FileResult::Status::failed:
         break;
     }
@@ -26,8 +28,8 @@ const char* statusName(FileResult::Status eStatus)
 }
 }
 
-CsvWriter::CsvWriter(std::ostream& out, Notation eNotation, KeyraIf::GenreType eProfile)
-    : m_out(out), m_eNotation(eNotation), m_eProfile(eProfile)
+CsvWriter::CsvWriter(std::ostream& out, Notation eNotation, KeyraIf::GenreType eProfile, bool bTagColumns)
+    : m_out(out), m_eNotation(eNotation), m_eProfile(eProfile), m_bTagColumns(bTagColumns)
 {
 }
 
@@ -47,7 +49,8 @@ std::string CsvWriter::quote(const std::string& sField)
 
 void CsvWriter::writeHeader()
 {
-    m_out << "file,status,key,probability,second_key,third_key,tuning_hz,duration_s,sample_rate,channels,message\n";
+    m_out << "file,status,key,probability,second_key,third_key,tuning_hz,duration_s,sample_rate,channels,message"
+          << (m_bTagColumns ? ",tag_action,tag_text,tag_previous\n" : "\n");
 }
 
 void CsvWriter::write(const FileResult& result)
@@ -61,10 +64,25 @@ void CsvWriter::write(const FileResult& result)
               << formatNumber("%.2f", result.fTuningInHz) << ',';
     else
         m_out << ",,,,,";
-    if (result.eStatus != FileResult::Status::failed)
+    if (result.eStatus == FileResult::Status::analysed || result.eStatus == FileResult::Status::silent)
         m_out << formatNumber("%.3f", result.dDurationSeconds) << ',' << result.iSampleRate << ','
               << result.iNumberOfChannels << ',';
     else
         m_out << ",,,";
-    m_out << quote(result.eStatus == FileResult::Status::failed ? result.sError : result.sWarning) << '\n';
+    m_out << quote(result.eStatus == FileResult::Status::failed ? result.sError : result.sWarning);
+    if (m_bTagColumns)
+        writeTagCells(result);
+    m_out << '\n';
+}
+
+void CsvWriter::writeTagCells(const FileResult& result)
+{
+    if (!result.tag)
+    {
+        m_out << ",none,,";
+        return;
+    }
+    const TagOutcome& tag = *result.tag;
+    m_out << ',' << TagOutcome::name(tag.eAction) << ',' << quote(tag.text.value_or("")) << ','
+          << quote(tag.previous.value_or(""));
 }

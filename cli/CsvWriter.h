@@ -9,11 +9,12 @@
 #include <string>
 
 /// RFC 4180 CSV with a header line: the table's columns for one profile, plus the
-/// file's facts and a status (ok, silent, error) with its message.
+/// file's facts and a status (ok, silent, error, tagged) with its message; with tag
+/// options, the tag's action, text and previous text.
 class CsvWriter : public ResultWriter
 {
 public:
-    CsvWriter(std::ostream& out, Notation eNotation, KeyraIf::GenreType eProfile);
+    CsvWriter(std::ostream& out, Notation eNotation, KeyraIf::GenreType eProfile, bool bTagColumns);
 
     void writeHeader() override;
     void write(const FileResult& result) override;
@@ -22,7 +23,10 @@ public:
     static std::string quote(const std::string& sField);
 
 private:
+    void writeTagCells(const FileResult& result);
+
     std::ostream& m_out;
     Notation m_eNotation;
     KeyraIf::GenreType m_eProfile;
+    bool m_bTagColumns;
 };

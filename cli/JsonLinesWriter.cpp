@@ -6,7 +6,23 @@ JsonLinesWriter::JsonLinesWriter(std::ostream& out, bool bChroma) : m_out(out), 
 
 nlohmann::ordered_json JsonLinesWriter::toJson(const FileResult& result, bool bChroma)
 {
-    return ResultJson::toJson(result, bChroma);
+    auto object = ResultJson::toJson(result, bChroma);
+    if (result.tag)
+        object["tag"] = tagToJson(*result.tag);
+    return object;
+}
+
+nlohmann::ordered_json JsonLinesWriter::tagToJson(const TagOutcome& tag)
+{
+    const auto textOrNull = [](const std::optional<std::string>& text) {
+        return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
+    };
+    nlohmann::ordered_json object = {{"action", TagOutcome::name(tag.eAction)},
+                                     {"text", textOrNull(tag.text)},
+                                     {"previous", textOrNull(tag.previous)}};
+    if (tag.eAction == TagOutcome::Action::failed)
+        object["error"] = tag.sError;
+    return object;
 }
 
 void JsonLinesWriter::write(const FileResult& result)

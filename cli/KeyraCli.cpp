@@ -5,6 +5,7 @@
 #include "InputCollector.h"
 #include "JsonLinesWriter.h"
 #include "ProgressBar.h"
+#include "TagStep.h"
 #include "TableWriter.h"
 
 #include <unistd.h>
@@ -13,12 +14,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-
-namespace
-{
-// Longer names push their own row out rather than widening every row.
-constexpr size_t kMaxFileColumnWidth = 60;
-}
 
 int KeyraCli::run(int argc, const char* const* argv)
 {
@@ -30,7 +25,11 @@ int KeyraCli::run(int argc, const char* const* argv)
     const auto pWriter = makeWriter();
     pWriter->writeHeader();
     ProgressBar progress(stderr, !m_options.bQuiet && isatty(STDERR_FILENO) != 0, m_files.size());
-    BatchRunner runner(m_files, m_options.iJobs);
+    const TagStep tagStep(m_options);
+    BatchRunner::Job job;
+    if (m_options.usesTags())
+        job = [&tagStep](FileAnalyser& analyser, const std::string& sPath) { return tagStep.run(analyser, sPath); };
+    BatchRunner runner(m_files, m_options.iJobs, job);
     runner.run(
         [&](const FileResult& result) {
             progress.clear();
@@ -78,15 +77,11 @@ std::unique_ptr<ResultWriter> KeyraCli::makeWriter() const
     case Options::Format::json:
         return std::make_unique<JsonLinesWriter>(std::cout, m_options.bChroma);
     case Options::Format::csv:
-        return std::make_unique<CsvWriter>(std::cout, m_options.eNotation, m_options.eProfile);
+        return std::make_unique<CsvWriter>(std::cout, m_options.eNotation, m_options.eProfile, m_options.usesTags());
     case Options::Format::table:
         break;
     }
-    size_t iWidth = 0;
-    for (const auto& sFile : m_files)
-        iWidth = std::max(iWidth, TableWriter::displayWidth(sFile));
-    return std::make_unique<TableWriter>(std::cout, m_options.eNotation, m_options.eProfile,
-                                         std::min(iWidth, kMaxFileColumnWidth));
+    return std::make_unique<TableWriter>(std::cout, m_options.eNotation, m_options.eProfile, m_options.usesTags());
 }
 
 void KeyraCli::report(const FileResult& result)
@@ -98,4 +93,9 @@ void KeyraCli::report(const FileResult& result)
     }
     else if (!result.sWarning.empty())
         std::cerr << "keyra: warning: " << result.sPath << ": " << result.sWarning << " (analysed what was readable)\n";
+    if (result.tag && result.tag->eAction == TagOutcome::Action::failed)
+    {
+        ++m_iFailures;
+        std::cerr << "keyra: error: " << result.sPath << ": cannot write the key tag: " << result.tag->sError << '\n';
+    }
 }

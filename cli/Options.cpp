@@ -25,12 +25,31 @@ extension (hidden files and folders are skipped) in sorted order. Results come o
 in input order, one per file, whatever the number of jobs.
 
 Exit status: 0 when every file was analysed (a silent file counts as analysed),
-1 when any file failed or a folder could not be read, 2 for a usage error.
+1 when any file failed, a key tag could not be written or a folder could not be
+read, 2 for a usage error.
 
 Examples:
   keyra ~/Music
   keyra --notation camelot --profile electronic set.flac
-  find /srv/music -name '*.mp3' | keyra --files-from - --format json > keys.jsonl)";
+  find /srv/music -name '*.mp3' | keyra --files-from - --format json > keys.jsonl
+  keyra --write-tags --skip-tagged ~/Music)";
+}
+
+void Options::addTagOptions(CLI::App& app)
+{
+    auto* pWrite = app.add_flag("--write-tags", bWriteTags,
+                                "Write each file's best key (of --profile) into its key tag (TKEY, INITIALKEY, ...)");
+    app.add_option("--tag-notation", m_sTagNotation, "Key tag text: id3 (Am, C#m, Bb), camelot (8A) or openkey (1m)")
+        ->type_name("id3|camelot|openkey")
+        ->transform(oneOf({"id3", "camelot", "openkey"}))
+        ->capture_default_str()
+        ->needs(pWrite);
+    app.add_flag("--overwrite-tags", bOverwriteTags, "Replace key tags that files already have (default: keep them)")
+        ->needs(pWrite);
+    app.add_flag("--skip-tagged", bSkipTagged,
+                 "Do not analyse files that have a key tag; report the tag's key instead");
+    app.add_flag("--dry-run", bDryRun, "With --write-tags: report what would be written, change no file")
+        ->needs(pWrite);
 }
 
 std::optional<int> Options::parse(int argc, const char* const* argv)
@@ -67,6 +86,7 @@ std::optional<int> Options::parse(int argc, const char* const* argv)
         ->default_str(std::to_string(iJobs));
     app.add_flag("--chroma", bChroma, "JSON only: add the chroma the keys were ranked from (12 values, C first), of the whole file and of its first 15 s");
     app.add_flag("-q,--quiet", bQuiet, "No progress bar (there is none either when standard error is no terminal)");
+    addTagOptions(app);
 
     try
     {
@@ -84,6 +104,9 @@ std::optional<int> Options::parse(int argc, const char* const* argv)
     eNotation = sNotation == "camelot" ? Notation::camelot
                 : sNotation == "openkey" ? Notation::openKey
                                          : Notation::standard;
+    eTagNotation = m_sTagNotation == "camelot" ? TagNotation::camelot
+                   : m_sTagNotation == "openkey" ? TagNotation::openKey
+                                                 : TagNotation::id3;
     if (paths.empty() && sFilesFrom.empty())
     {
         std::cerr << "keyra: nothing to analyse: give a PATH or --files-from\n"

@@ -4,6 +4,11 @@
 
 #include <KeyraIf.h>
 
+namespace CLI
+{
+class App;
+}
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +24,13 @@ public:
         csv
     };
 
+    enum class TagNotation
+    {
+        id3, // "Am", "C#m", "Bb"
+        camelot,
+        openKey
+    };
+
     /// Parses argv. Returns an exit status when the program should end right away
     /// (0 after --help or --version, 2 after a usage error, the message already
     /// printed), or nothing when there is work to do.
@@ -32,4 +44,17 @@ public:
     int iJobs = 1;
     bool bQuiet = false;
     bool bChroma = false; // JSON also carries each file's chroma vector
+
+    bool bWriteTags = false;
+    TagNotation eTagNotation = TagNotation::id3;
+    bool bOverwriteTags = false;
+    bool bSkipTagged = false;
+    bool bDryRun = false;
+    /// Whether key tags are read or written at all (and results carry a tag outcome).
+    bool usesTags() const { return bWriteTags || bSkipTagged; }
+
+private:
+    void addTagOptions(CLI::App& app);
+
+    std::string m_sTagNotation = "id3";
 };

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iomanip>
 
 namespace
 {
-constexpr int kKeyWidth = 8;
-constexpr int kProbabilityWidth = 7;
+constexpr size_t kKeyWidth = 8;
+constexpr size_t kProbabilityWidth = 7;
+constexpr size_t kTuningWidth = 15;
+constexpr size_t kTagWidth = 17; // "would write C#m" and two spaces
 
 std::string formatPercent(float fProbability)
 {
@@ -24,8 +25,8 @@ std::string formatTuning(float fTuningInHz)
 }
 }
 
-TableWriter::TableWriter(std::ostream& out, Notation eNotation, KeyraIf::GenreType eProfile, size_t iFileColumnWidth)
-    : m_out(out), m_eNotation(eNotation), m_eProfile(eProfile), m_iFileColumnWidth(std::max<size_t>(iFileColumnWidth, 4))
+TableWriter::TableWriter(std::ostream& out, Notation eNotation, KeyraIf::GenreType eProfile, bool bTagColumn)
+    : m_out(out), m_eNotation(eNotation), m_eProfile(eProfile), m_bTagColumn(bTagColumn)
 {
 }
 
@@ -35,35 +36,69 @@ size_t TableWriter::displayWidth(const std::string& sText)
         std::count_if(sText.begin(), sText.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
 }
 
-void TableWriter::writeFileCell(const std::string& sPath)
+void TableWriter::writeCells(const std::string& sKey, const std::string& sProbability, const std::string& sSecond,
+                             const std::string& sThird, const std::string& sTuning)
 {
-    m_out << sPath << std::string(m_iFileColumnWidth - std::min(m_iFileColumnWidth, displayWidth(sPath)) + 2, ' ');
+    // A cell wider than its column still gets a space, so cells never run together.
+    const auto cell = [this](const std::string& sText, size_t iWidth) {
+        m_out << sText << std::string(iWidth > displayWidth(sText) + 1 ? iWidth - displayWidth(sText) : 1, ' ');
+    };
+    cell(sKey, kKeyWidth);
+    cell(sProbability, kProbabilityWidth);
+    cell(sSecond, kKeyWidth);
+    cell(sThird, kKeyWidth);
+    cell(sTuning, kTuningWidth);
+}
+
+void TableWriter::writeTagCell(const FileResult& result)
+{
+    if (!m_bTagColumn)
+        return;
+    std::string sCell = "-";
+    if (result.tag && result.tag->eAction != TagOutcome::Action::none)
+    {
+        sCell = TagOutcome::name(result.tag->eAction);
+        if (result.tag->text && result.tag->eAction != TagOutcome::Action::fromTag)
+            sCell += " " + *result.tag->text;
+    }
+    m_out << sCell << std::string(kTagWidth > displayWidth(sCell) + 1 ? kTagWidth - displayWidth(sCell) : 1, ' ');
 }
 
 void TableWriter::writeHeader()
 {
-    writeFileCell("FILE");
-    m_out << std::left << std::setw(kKeyWidth) << "KEY" << std::setw(kProbabilityWidth) << "PROB"
-          << std::setw(kKeyWidth) << "2ND" << std::setw(kKeyWidth) << "3RD" << "TUNING\n";
+    writeCells("KEY", "PROB", "2ND", "3RD", "TUNING");
+    if (m_bTagColumn)
+        m_out << "TAG" << std::string(kTagWidth - 3, ' ');
+    m_out << "FILE\n";
 }
 
 void TableWriter::write(const FileResult& result)
 {
-    writeFileCell(result.sPath);
     switch (result.eStatus)
     {
     case FileResult::Status::failed:
-        m_out << "error: " << result.sError << '\n';
+        writeCells("error", "-", "-", "-", "-");
+        writeTagCell(result);
+        m_out << result.sPath << ": " << result.sError << '\n';
         return;
     case FileResult::Status::silent:
-        m_out << "silent (no key)\n";
-        return;
+        writeCells("silent", "-", "-", "-", "-");
+        break;
+    case FileResult::Status::fromTag:
+        writeCells(result.tag && result.tag->text ? *result.tag->text : "?", "-", "-", "-", "-");
+        break;
     case FileResult::Status::analysed:
+    {
+        const auto& keys = result.ranking(m_eProfile);
+        writeCells(KeyNotation::format(keys[0], m_eNotation), formatPercent(keys[0].fProbability),
+                   KeyNotation::format(keys[1], m_eNotation), KeyNotation::format(keys[2], m_eNotation),
+                   formatTuning(result.fTuningInHz));
         break;
     }
-    const auto& keys = result.ranking(m_eProfile);
-    m_out << std::left << std::setw(kKeyWidth) << KeyNotation::format(keys[0], m_eNotation)
-          << std::setw(kProbabilityWidth) << formatPercent(keys[0].fProbability) << std::setw(kKeyWidth)
-          << KeyNotation::format(keys[1], m_eNotation) << std::setw(kKeyWidth)
-          << KeyNotation::format(keys[2], m_eNotation) << formatTuning(result.fTuningInHz) << '\n';
+    }
+    writeTagCell(result);
+    m_out << result.sPath;
+    if (result.tag && result.tag->eAction == TagOutcome::Action::failed)
+        m_out << ": cannot write the key tag: " << result.tag->sError;
+    m_out << '\n';
 }

@@ -8,13 +8,14 @@
 #include <ostream>
 #include <string>
 
-/// The aligned table for people: file, best key, its probability, the next two keys
-/// and the tuning, for one profile.
+/// The aligned table for people: best key, its probability, the next two keys, the
+/// tuning, the key tag's fate when tags are in play, and the file last, so that a path
+/// of any length aligns nothing after it (like ls -l). A failed file's message follows
+/// its path.
 class TableWriter : public ResultWriter
 {
 public:
-    /// iFileColumnWidth: display width of the file column (longer names push the row).
-    TableWriter(std::ostream& out, Notation eNotation, KeyraIf::GenreType eProfile, size_t iFileColumnWidth);
+    TableWriter(std::ostream& out, Notation eNotation, KeyraIf::GenreType eProfile, bool bTagColumn);
 
     void writeHeader() override;
     void write(const FileResult& result) override;
@@ -23,10 +24,12 @@ public:
     static size_t displayWidth(const std::string& sText);
 
 private:
-    void writeFileCell(const std::string& sPath);
+    void writeCells(const std::string& sKey, const std::string& sProbability, const std::string& sSecond,
+                    const std::string& sThird, const std::string& sTuning);
+    void writeTagCell(const FileResult& result);
 
     std::ostream& m_out;
     Notation m_eNotation;
     KeyraIf::GenreType m_eProfile;
-    size_t m_iFileColumnWidth;
+    bool m_bTagColumn;
 };

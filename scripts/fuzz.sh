@@ -2,14 +2,14 @@
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # and runs each for a bounded time, one job each, starting from the committed corpus.
 # New inputs go to the build folder, findings to its artifacts/ folder.
-#   usage: scripts/fuzz.sh [seconds per target] [engine|resample|musictheory|decoder ...]
+#   usage: scripts/fuzz.sh [seconds per target] [engine|resample|musictheory|decoder|tags ...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine resample musictheory decoder)
+[ ${#targets[@]} -gt 0 ] || targets=(engine resample musictheory decoder tags)
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j "${JOBS:-2}" --target "${targets[@]/#/fuzz_}"
@@ -23,6 +23,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 target_options() {
   case $1 in
     decoder) echo -max_len=65536 ;;
+    # TagLib is not instrumented but allocates through AddressSanitizer: a damaged WMA
+    # header that claims 63,000 attributes takes 0.2 s to read in a release build and
+    # about 5 s here, and the tag writer reads a file up to four times.
+    tags) echo -max_len=65536 -timeout=60 ;;
   esac
 }
 

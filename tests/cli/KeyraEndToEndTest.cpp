@@ -25,13 +25,13 @@ CommandRunner::Outcome keyra(const std::vector<std::string>& arguments, const st
     return CommandRunner::run(KEYRA_CLI_PATH, arguments, sStdinFile);
 }
 
-// The columns of the table row for sPath, after the file name.
+// The columns of the table row for sPath, before the file name (the last column).
 std::vector<std::string> tableCells(const std::string& sTable, const std::string& sPath)
 {
     for (const auto& sLine : KeyraOutput::lines(sTable))
-        if (sLine.compare(0, sPath.size(), sPath) == 0)
+        if (const auto iAt = sLine.find("  " + sPath); iAt != std::string::npos)
         {
-            std::istringstream rest(sLine.substr(sPath.size()));
+            std::istringstream rest(sLine.substr(0, iAt));
             std::vector<std::string> cells;
             for (std::string sCell; rest >> sCell;)
                 cells.push_back(sCell);
