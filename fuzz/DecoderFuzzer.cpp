@@ -8,15 +8,11 @@
 #include "AudioDecoder.h"
 #include "DecodeError.h"
 #include "FuzzSupport.h"
-
-#include <signal.h>
-#include <unistd.h>
+#include "ScratchFolder.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -48,62 +44,6 @@ constexpr int64_t kMaxBlockSamples = 1 << 20;
 // must stay untouched.
 constexpr uint32_t kCanaryBits = 0x7fc0beefu;
 
-/// The inputs go through the file system as the analyser's do; RAM-backed where the
-/// machine has /dev/shm. One folder per process, so parallel jobs never share a file.
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        std::error_code error;
-        const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        removeLeftovers(base);
-        m_folder = base / (kPrefix + std::to_string(getpid()));
-        fs::create_directories(m_folder);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string write(const char* pcExtension, const uint8_t* pData, size_t iSize) const
-    {
-        const std::string sPath = (m_folder / (std::string("input.") + pcExtension)).string();
-        std::FILE* pFile = std::fopen(sPath.c_str(), "wb");
-        fuzz::check(pFile != nullptr, "the scratch file opens");
-        const bool bWritten = iSize == 0 || std::fwrite(pData, 1, iSize, pFile) == iSize;
-        fuzz::check(std::fclose(pFile) == 0 && bWritten, "the scratch file is written");
-        return sPath;
-    }
-
-private:
-    static constexpr const char* kPrefix = "keyra-fuzz-decoder-";
-
-    /// A crash ends the process without the destructor: the next run clears the
-    /// folders of processes that are gone.
-    static void removeLeftovers(const fs::path& base)
-    {
-        std::error_code error;
-        const std::string sPrefix = kPrefix;
-        for (fs::directory_iterator it(base, error), end; !error && it != end; it.increment(error))
-        {
-            const std::string sName = it->path().filename().string();
-            if (sName.compare(0, sPrefix.size(), sPrefix) != 0)
-                continue;
-            const long iPid = std::strtol(sName.c_str() + sPrefix.size(), nullptr, 10);
-            if (iPid > 0 && kill(static_cast<pid_t>(iPid), 0) != 0 && errno == ESRCH)
-            {
-                std::error_code ignored;
-                fs::remove_all(it->path(), ignored);
-            }
-        }
-    }
-
-    fs::path m_folder;
-};
 
 int64_t saturatingAdd(int64_t a, int64_t b)
 {
@@ -268,14 +208,15 @@ void exercise(AudioDecoder& decoder, FuzzedDataProvider& control)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t iSize)
 {
-    static const ScratchFolder folder;
+    // The inputs go through the file system as the analyser's do.
+    static const fuzz::ScratchFolder folder("keyra-fuzz-decoder-");
     if (iSize == 0)
         return 0;
     const char* const pcExtension = kExtensions[pData[0] % kExtensionCount];
     const size_t iControl = std::min(iSize - 1, kControlBytes);
     FuzzedDataProvider control(pData + 1, iControl);
     const size_t iHeader = 1 + iControl;
-    const std::string sPath = folder.write(pcExtension, pData + iHeader, iSize - iHeader);
+    const std::string sPath = folder.write(std::string("input.") + pcExtension, pData + iHeader, iSize - iHeader);
 
     try
     {

@@ -7,15 +7,11 @@
 #include "AudioPackets.h"
 #include "FuzzSupport.h"
 #include "KeyTagFile.h"
+#include "ScratchFolder.h"
 #include "TagError.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,71 +21,9 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
 // Seeds name their extension by its index here: keep the order.
 const char* const kExtensions[] = {"mp3", "aiff", "wav", "flac", "ogg", "opus", "m4a", "wma"};
 constexpr size_t kExtensionCount = sizeof kExtensions / sizeof kExtensions[0];
-
-/// One folder per process, RAM-backed where the machine has /dev/shm; a crashed run's
-/// folder is removed by the next.
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        std::error_code error;
-        const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        removeLeftovers(base);
-        m_folder = base / (kPrefix + std::to_string(getpid()));
-        fs::create_directories(m_folder);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string write(const std::string& sName, const std::vector<uint8_t>& data) const
-    {
-        const std::string sPath = (m_folder / sName).string();
-        std::FILE* pFile = std::fopen(sPath.c_str(), "wb");
-        fuzz::check(pFile != nullptr, "the scratch file opens");
-        const bool bWritten = data.empty() || std::fwrite(data.data(), 1, data.size(), pFile) == data.size();
-        fuzz::check(std::fclose(pFile) == 0 && bWritten, "the scratch file is written");
-        return sPath;
-    }
-
-    size_t countEntries() const
-    {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()));
-    }
-
-private:
-    static constexpr const char* kPrefix = "keyra-fuzz-tags-";
-
-    static void removeLeftovers(const fs::path& base)
-    {
-        std::error_code error;
-        const std::string sPrefix = kPrefix;
-        for (fs::directory_iterator it(base, error), end; !error && it != end; it.increment(error))
-        {
-            const std::string sName = it->path().filename().string();
-            if (sName.compare(0, sPrefix.size(), sPrefix) != 0)
-                continue;
-            const long iPid = std::strtol(sName.c_str() + sPrefix.size(), nullptr, 10);
-            if (iPid > 0 && kill(static_cast<pid_t>(iPid), 0) != 0 && errno == ESRCH)
-            {
-                std::error_code ignored;
-                fs::remove_all(it->path(), ignored);
-            }
-        }
-    }
-
-    fs::path m_folder;
-};
 
 std::vector<uint8_t> contentOf(const std::string& sPath)
 {
@@ -100,13 +34,13 @@ std::vector<uint8_t> contentOf(const std::string& sPath)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t iSize)
 {
-    static const ScratchFolder scratch;
+    static const fuzz::ScratchFolder scratch("keyra-fuzz-tags-");
     if (iSize < 1)
         return 0;
     const std::string sExtension = kExtensions[pData[0] % kExtensionCount];
     const std::vector<uint8_t> original(pData + 1, pData + iSize);
-    const std::string sPath = scratch.write("input." + sExtension, original);
-    const std::string sReference = scratch.write("reference." + sExtension, original);
+    const std::string sPath = scratch.write("input." + sExtension, original.data(), original.size());
+    const std::string sReference = scratch.write("reference." + sExtension, original.data(), original.size());
 
     try
     {
