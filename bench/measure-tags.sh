@@ -9,14 +9,7 @@ work=${2:-$build/bench-cli}
 keyra=$build/cli/keyra
 synth=$build/examples/keyra-synth
 [ -x "$keyra" ] && [ -x "$synth" ] || { echo "build keyra_cli and keyra_synth in $build first" >&2; exit 1; }
-mkdir -p "$work/library"
-
-keys=(A:min C:maj Eb:maj F#:min G:maj B:min Db:maj E:min Bb:maj D:min)
-for i in "${!keys[@]}"; do
-  base="$work/library/$(printf '%02d' "$i")"
-  [ -f "$base.wav" ] || "$synth" --key "${keys[$i]}" --seconds 180 "$base.wav"
-  [ -f "$base.mp3" ] || ffmpeg -nostdin -v error -y -i "$base.wav" -c:a libmp3lame -b:a 192k "$base.mp3"
-done
+bash "$(dirname "$0")/make-library.sh" "$build" "$work"
 
 seconds() { # keyra arguments... -> wall seconds
   local start end
