@@ -80,7 +80,7 @@ void KeyDictionary::computeProbabilities(const Vector<float>& chroma, const Vect
         if (c.getSum() != 0.f)
         {
             Vector<float> opening(Key::kNumChroma);
-            if (isFinite(openingChroma) && isFinite(chroma))
+            if (isFinite(openingChroma))
                 opening.copyFrom(openingChroma);
             if (opening.getSum() != 0.f)
                 opening.normalizeL1();
