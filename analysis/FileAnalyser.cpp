@@ -41,6 +41,8 @@ FileResult FileAnalyser::analyse(const std::string& sPath)
         result.classical.clear();
         result.chroma.clear();
         result.openingChroma.clear();
+        for (auto& path : result.keyPaths)
+            path.clear();
     }
     return result;
 }
@@ -53,7 +55,7 @@ void FileAnalyser::analyseInto(FileResult& result)
     // A fresh engine for every file, even of the same format: reset() does not bring
     // the engine back to the state of a new one (later results drift by up to a
     // percent), and results must not depend on which worker analysed a file before.
-    StreamAnalyser stream(result.iSampleRate, result.iNumberOfChannels);
+    StreamAnalyser stream(result.iSampleRate, result.iNumberOfChannels, m_keyPath);
     prepareBuffers(result.iNumberOfChannels, std::min(kBlockFrames, stream.getMaximumBlockFrames()));
 
     const auto iBlockFrames = static_cast<int32_t>(m_buffers.front().size());

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "RankedKey.h"
+#include "KeyStretch.h"
 #include "TagOutcome.h"
 
 #include <KeyraIf.h>
+
+#include <array>
 
 #include <cstdint>
 #include <optional>
@@ -35,6 +38,13 @@ struct FileResult
     std::vector<float> chroma; // 12 values, C first; empty unless analysed
     std::vector<float> openingChroma; // the same for the first 15 s of sound
     std::optional<TagOutcome> tag;
+    bool bKeyPath = false; // a key path was asked for
+    std::array<std::vector<KeyStretch>, 3> keyPaths; // per profile (KeyraIf::GenreType); empty when silent
+
+    const std::vector<KeyStretch>& keyPath(KeyraIf::GenreType eProfile) const
+    {
+        return keyPaths[static_cast<size_t>(eProfile)];
+    }
 
     const std::vector<RankedKey>& ranking(KeyraIf::GenreType eProfile) const
     {

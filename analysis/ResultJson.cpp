@@ -26,9 +26,32 @@ nlohmann::ordered_json keysToJson(const std::vector<RankedKey>& keys)
                          {"probability", rounded(key.fProbability, 1e6)}});
     return array;
 }
+
+nlohmann::ordered_json keyToJson(const KeyStretch& stretch)
+{
+    return {{"key", stretch.getName()},
+            {"camelot", KeyNotation::camelot(stretch.getRootPitchClass(), stretch.isMinor())},
+            {"openkey", KeyNotation::openKey(stretch.getRootPitchClass(), stretch.isMinor())}};
+}
 }
 
-nlohmann::ordered_json ResultJson::toJson(const FileResult& result, bool bChroma)
+void ResultJson::addKeyPath(nlohmann::ordered_json& object, const std::vector<KeyStretch>& path)
+{
+    auto array = nlohmann::ordered_json::array();
+    for (const auto& stretch : path)
+    {
+        nlohmann::ordered_json item = {{"start", rounded(stretch.dStartSeconds, 1e3)},
+                                       {"end", rounded(stretch.dEndSeconds, 1e3)}};
+        item.update(keyToJson(stretch));
+        item["probability"] = rounded(stretch.fProbability, 1e6);
+        array.push_back(item);
+    }
+    object["key_path"] = array;
+    object["start_key"] = path.empty() ? nlohmann::ordered_json(nullptr) : keyToJson(path.front());
+    object["end_key"] = path.empty() ? nlohmann::ordered_json(nullptr) : keyToJson(path.back());
+}
+
+nlohmann::ordered_json ResultJson::toJson(const FileResult& result, bool bChroma, KeyraIf::GenreType eKeyPathProfile)
 {
     nlohmann::ordered_json object = {{"path", result.sPath}};
     if (result.eStatus == FileResult::Status::failed)
@@ -52,6 +75,8 @@ nlohmann::ordered_json ResultJson::toJson(const FileResult& result, bool bChroma
         object["chroma"] = valuesToJson(result.chroma);
         object["opening_chroma"] = valuesToJson(result.openingChroma);
     }
+    if (result.bKeyPath)
+        addKeyPath(object, result.keyPath(eKeyPathProfile));
     if (!result.sWarning.empty())
         object["warning"] = result.sWarning;
     return object;

@@ -1,5 +1,7 @@
 #include "StreamAnalyser.h"
 
+#include <KeyPathFinder.h>
+#include <KeyWindowAnalyser.h>
 #include <KeyraIf.h>
 
 #include <algorithm>
@@ -38,12 +40,16 @@ std::string describeFormat(double dSampleRate, int32_t iNumberOfChannels)
 }
 }
 
-StreamAnalyser::StreamAnalyser(double dSampleRate, int32_t iNumberOfChannels)
+StreamAnalyser::StreamAnalyser(double dSampleRate, int32_t iNumberOfChannels,
+                               const std::optional<KeyPathSettings>& keyPath)
     : m_dSampleRate(dSampleRate),
       m_iNumberOfChannels(iNumberOfChannels),
       m_silence(static_cast<int32_t>(std::clamp(std::isfinite(dSampleRate) ? std::round(dSampleRate) : 0.0, 0.0, 1e9)),
-                iNumberOfChannels)
+                iNumberOfChannels),
+      m_keyPathSettings(keyPath)
 {
+    if (keyPath && !keyPath->isValid())
+        throw std::invalid_argument("key path settings out of range");
     const int32_t iError = KeyraIf::createInstance(m_pEngine, static_cast<float>(dSampleRate), iNumberOfChannels);
     if (iError == KeyraIf::memoryError)
         throw std::bad_alloc();
@@ -51,6 +57,18 @@ StreamAnalyser::StreamAnalyser(double dSampleRate, int32_t iNumberOfChannels)
     {
         m_pEngine = nullptr;
         throw std::invalid_argument("the engine cannot analyse " + describeFormat(dSampleRate, iNumberOfChannels));
+    }
+    if (keyPath)
+    {
+        try
+        {
+            m_pKeyWindows = std::make_unique<KeyWindowAnalyser>(dSampleRate, iNumberOfChannels, *keyPath);
+        }
+        catch (...)
+        {
+            KeyraIf::destroyInstance(m_pEngine);
+            throw;
+        }
     }
 }
 
@@ -70,6 +88,8 @@ void StreamAnalyser::process(const float* const* ppfChannels, int64_t iNumberOfF
         if (m_pEngine->process(block.data(), iFrames) != KeyraIf::noError)
             throw std::runtime_error("the engine rejected a block of " + std::to_string(iFrames) + " frames");
         m_silence.add(block.data(), iFrames);
+        if (m_pKeyWindows)
+            m_pKeyWindows->process(block.data(), iFrames);
         iDone += iFrames;
         m_iNumberOfFrames += iFrames;
     }
@@ -86,12 +106,25 @@ void StreamAnalyser::finish(FileResult& result)
     result.chroma.clear();
     result.openingChroma.clear();
     result.fTuningInHz = 0.f;
+    result.bKeyPath = m_pKeyWindows != nullptr;
+    for (auto& path : result.keyPaths)
+        path.clear();
     if (m_silence.isSilent())
     {
         result.eStatus = FileResult::Status::silent;
         return;
     }
     takeResults(result);
+    if (m_pKeyWindows && result.eStatus == FileResult::Status::analysed)
+        takeKeyPaths(result);
+}
+
+void StreamAnalyser::takeKeyPaths(FileResult& result) const
+{
+    const std::vector<KeyWindow> windows = m_pKeyWindows->getWindows();
+    for (const auto eProfile : {KeyraIf::electronic, KeyraIf::general, KeyraIf::classical})
+        result.keyPaths[static_cast<size_t>(eProfile)] =
+            KeyPathFinder::find(windows, eProfile, m_keyPathSettings->dSwitchPenalty, result.dDurationSeconds);
 }
 
 void StreamAnalyser::takeResults(FileResult& result)

@@ -7,10 +7,12 @@
 #include <thread>
 #include <utility>
 
-BatchRunner::BatchRunner(const std::vector<std::string>& files, int iNumberOfWorkers, Job job)
+BatchRunner::BatchRunner(const std::vector<std::string>& files, int iNumberOfWorkers, Job job,
+                         const std::optional<KeyPathSettings>& keyPath)
     : m_files(files),
       m_iNumberOfWorkers(std::clamp<int>(iNumberOfWorkers, 1, static_cast<int>(std::max<size_t>(files.size(), 1)))),
       m_job(std::move(job)),
+      m_keyPath(keyPath),
       m_iWindow(std::max<size_t>(64, 16 * static_cast<size_t>(m_iNumberOfWorkers)))
 {
 }
@@ -78,7 +80,7 @@ bool BatchRunner::claim(size_t& iIndex)
 
 void BatchRunner::work()
 {
-    FileAnalyser analyser;
+    FileAnalyser analyser(m_keyPath);
     size_t iIndex = 0;
     while (claim(iIndex))
     {

@@ -2,11 +2,14 @@
 
 #include "FileResult.h"
 
+#include <KeyPathSettings.h>
+
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,9 @@ public:
     /// The work on one file, on a worker thread; by default just the analysis.
     using Job = std::function<FileResult(FileAnalyser& analyser, const std::string& sPath)>;
 
-    BatchRunner(const std::vector<std::string>& files, int iNumberOfWorkers, Job job = {});
+    /// With keyPath, every worker's analyser finds key paths too.
+    BatchRunner(const std::vector<std::string>& files, int iNumberOfWorkers, Job job = {},
+                const std::optional<KeyPathSettings>& keyPath = std::nullopt);
 
     /// Returns once every file has been delivered; an exception from a handler stops
     /// the workers and comes out of run().
@@ -40,6 +45,7 @@ private:
     const std::vector<std::string>& m_files;
     int m_iNumberOfWorkers;
     Job m_job;
+    std::optional<KeyPathSettings> m_keyPath;
     size_t m_iWindow;
 
     std::mutex m_mutex;

@@ -28,8 +28,10 @@ const char* statusName(FileResult::Status eStatus)
 }
 }
 
-CsvWriter::CsvWriter(std::ostream& out, Notation eNotation, KeyraIf::GenreType eProfile, bool bTagColumns)
-    : m_out(out), m_eNotation(eNotation), m_eProfile(eProfile), m_bTagColumns(bTagColumns)
+CsvWriter::CsvWriter(std::ostream& out, Notation eNotation, KeyraIf::GenreType eProfile, bool bTagColumns,
+                     bool bKeyPathColumns)
+    : m_out(out), m_eNotation(eNotation), m_eProfile(eProfile), m_bTagColumns(bTagColumns),
+      m_bKeyPathColumns(bKeyPathColumns)
 {
 }
 
@@ -50,7 +52,7 @@ std::string CsvWriter::quote(const std::string& sField)
 void CsvWriter::writeHeader()
 {
     m_out << "file,status,key,probability,second_key,third_key,tuning_hz,duration_s,sample_rate,channels,message"
-          << (m_bTagColumns ? ",tag_action,tag_text,tag_previous\n" : "\n");
+          << (m_bKeyPathColumns ? ",start_key,end_key" : "") << (m_bTagColumns ? ",tag_action,tag_text,tag_previous\n" : "\n");
 }
 
 void CsvWriter::write(const FileResult& result)
@@ -70,6 +72,15 @@ void CsvWriter::write(const FileResult& result)
     else
         m_out << ",,,";
     m_out << quote(result.eStatus == FileResult::Status::failed ? result.sError : result.sWarning);
+    if (m_bKeyPathColumns)
+    {
+        const auto& path = result.keyPath(m_eProfile);
+        const auto name = [this](const KeyStretch& stretch) {
+            return quote(KeyNotation::format({stretch.getName(), stretch.getRootPitchClass(), stretch.isMinor(), 0.f},
+                                             m_eNotation));
+        };
+        m_out << ',' << (path.empty() ? "" : name(path.front())) << ',' << (path.empty() ? "" : name(path.back()));
+    }
     if (m_bTagColumns)
         writeTagCells(result);
     m_out << '\n';

@@ -14,7 +14,9 @@
 class CsvWriter : public ResultWriter
 {
 public:
-    CsvWriter(std::ostream& out, Notation eNotation, KeyraIf::GenreType eProfile, bool bTagColumns);
+    /// bKeyPathColumns: start_key and end_key follow the message.
+    CsvWriter(std::ostream& out, Notation eNotation, KeyraIf::GenreType eProfile, bool bTagColumns,
+              bool bKeyPathColumns = false);
 
     void writeHeader() override;
     void write(const FileResult& result) override;
@@ -29,4 +31,5 @@ private:
     Notation m_eNotation;
     KeyraIf::GenreType m_eProfile;
     bool m_bTagColumns;
+    bool m_bKeyPathColumns;
 };

@@ -2,11 +2,14 @@
 
 #include "ResultJson.h"
 
-JsonLinesWriter::JsonLinesWriter(std::ostream& out, bool bChroma) : m_out(out), m_bChroma(bChroma) {}
-
-nlohmann::ordered_json JsonLinesWriter::toJson(const FileResult& result, bool bChroma)
+JsonLinesWriter::JsonLinesWriter(std::ostream& out, bool bChroma, KeyraIf::GenreType eProfile)
+    : m_out(out), m_bChroma(bChroma), m_eProfile(eProfile)
 {
-    auto object = ResultJson::toJson(result, bChroma);
+}
+
+nlohmann::ordered_json JsonLinesWriter::toJson(const FileResult& result, bool bChroma, KeyraIf::GenreType eProfile)
+{
+    auto object = ResultJson::toJson(result, bChroma, eProfile);
     if (result.tag)
         object["tag"] = tagToJson(*result.tag);
     return object;
@@ -28,5 +31,5 @@ nlohmann::ordered_json JsonLinesWriter::tagToJson(const TagOutcome& tag)
 void JsonLinesWriter::write(const FileResult& result)
 {
     // File names need not be valid UTF-8; replacing stray bytes keeps the line valid JSON.
-    m_out << toJson(result, m_bChroma).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    m_out << toJson(result, m_bChroma, m_eProfile).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }

@@ -14,14 +14,17 @@
 class JsonLinesWriter : public ResultWriter
 {
 public:
-    explicit JsonLinesWriter(std::ostream& out, bool bChroma = false);
+    /// eProfile: whose key path the objects carry, when results have one.
+    explicit JsonLinesWriter(std::ostream& out, bool bChroma = false, KeyraIf::GenreType eProfile = KeyraIf::general);
 
     void write(const FileResult& result) override;
 
-    static nlohmann::ordered_json toJson(const FileResult& result, bool bChroma = false);
+    static nlohmann::ordered_json toJson(const FileResult& result, bool bChroma = false,
+                                         KeyraIf::GenreType eProfile = KeyraIf::general);
     static nlohmann::ordered_json tagToJson(const TagOutcome& tag);
 
 private:
     std::ostream& m_out;
     bool m_bChroma;
+    KeyraIf::GenreType m_eProfile;
 };

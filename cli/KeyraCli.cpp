@@ -29,7 +29,7 @@ int KeyraCli::run(int argc, const char* const* argv)
     BatchRunner::Job job;
     if (m_options.usesTags())
         job = [&tagStep](FileAnalyser& analyser, const std::string& sPath) { return tagStep.run(analyser, sPath); };
-    BatchRunner runner(m_files, m_options.iJobs, job);
+    BatchRunner runner(m_files, m_options.iJobs, job, m_options.keyPath);
     runner.run(
         [&](const FileResult& result) {
             progress.clear();
@@ -75,13 +75,15 @@ std::unique_ptr<ResultWriter> KeyraCli::makeWriter() const
     switch (m_options.eFormat)
     {
     case Options::Format::json:
-        return std::make_unique<JsonLinesWriter>(std::cout, m_options.bChroma);
+        return std::make_unique<JsonLinesWriter>(std::cout, m_options.bChroma, m_options.eProfile);
     case Options::Format::csv:
-        return std::make_unique<CsvWriter>(std::cout, m_options.eNotation, m_options.eProfile, m_options.usesTags());
+        return std::make_unique<CsvWriter>(std::cout, m_options.eNotation, m_options.eProfile, m_options.usesTags(),
+                                           m_options.keyPath.has_value());
     case Options::Format::table:
         break;
     }
-    return std::make_unique<TableWriter>(std::cout, m_options.eNotation, m_options.eProfile, m_options.usesTags());
+    return std::make_unique<TableWriter>(std::cout, m_options.eNotation, m_options.eProfile, m_options.usesTags(),
+                                         m_options.keyPath.has_value());
 }
 
 void KeyraCli::report(const FileResult& result)

@@ -52,6 +52,30 @@ void Options::addTagOptions(CLI::App& app)
         ->needs(pWrite);
 }
 
+void Options::addKeyPathOptions(CLI::App& app)
+{
+    auto* pKeyPath = app.add_flag("--key-path", m_bKeyPath,
+                                  "Also find the keys the recording moves through, with their times (JSON key_path; "
+                                  "table and CSV: the start and end key)");
+    app.add_option("--key-path-window", m_keyPathSettings.dWindowSeconds, "Key path: length of each analysed window")
+        ->type_name("SECONDS")
+        ->capture_default_str()
+        ->check(CLI::Range(0.5, 3600.0).description(""))
+        ->needs(pKeyPath);
+    app.add_option("--key-path-hop", m_keyPathSettings.dHopSeconds,
+                   "Key path: a window starts every SECONDS (at most the window)")
+        ->type_name("SECONDS")
+        ->capture_default_str()
+        ->check(CLI::Range(0.5, 3600.0).description(""))
+        ->needs(pKeyPath);
+    app.add_option("--key-path-penalty", m_keyPathSettings.dSwitchPenalty,
+                   "Key path: cost of a change of key, in log probability (higher: fewer changes)")
+        ->type_name("X")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1e6).description(""))
+        ->needs(pKeyPath);
+}
+
 std::optional<int> Options::parse(int argc, const char* const* argv)
 {
     CLI::App app{"keyra: finds the musical key and the tuning of audio files.", "keyra"};
@@ -87,6 +111,7 @@ std::optional<int> Options::parse(int argc, const char* const* argv)
     app.add_flag("--chroma", bChroma, "JSON only: add the chroma the keys were ranked from (12 values, C first), of the whole file and of its first 15 s");
     app.add_flag("-q,--quiet", bQuiet, "No progress bar (there is none either when standard error is no terminal)");
     addTagOptions(app);
+    addKeyPathOptions(app);
 
     try
     {
@@ -107,6 +132,13 @@ std::optional<int> Options::parse(int argc, const char* const* argv)
     eTagNotation = m_sTagNotation == "camelot" ? TagNotation::camelot
                    : m_sTagNotation == "openkey" ? TagNotation::openKey
                                                  : TagNotation::id3;
+    if (m_bKeyPath && !m_keyPathSettings.isValid())
+    {
+        std::cerr << "keyra: --key-path-hop must not exceed --key-path-window\n";
+        return 2;
+    }
+    if (m_bKeyPath)
+        keyPath = m_keyPathSettings;
     if (paths.empty() && sFilesFrom.empty())
     {
         std::cerr << "keyra: nothing to analyse: give a PATH or --files-from\n"

@@ -2,6 +2,8 @@
 
 #include "KeyNotation.h"
 
+#include <KeyPathSettings.h>
+
 #include <KeyraIf.h>
 
 namespace CLI
@@ -44,6 +46,7 @@ public:
     int iJobs = 1;
     bool bQuiet = false;
     bool bChroma = false; // JSON also carries each file's chroma vector
+    std::optional<KeyPathSettings> keyPath; // set with --key-path
 
     bool bWriteTags = false;
     TagNotation eTagNotation = TagNotation::id3;
@@ -55,6 +58,10 @@ public:
 
 private:
     void addTagOptions(CLI::App& app);
+    void addKeyPathOptions(CLI::App& app);
+
+    bool m_bKeyPath = false;
+    KeyPathSettings m_keyPathSettings;
 
     std::string m_sTagNotation = "id3";
 };

@@ -9,11 +9,20 @@ constexpr size_t kKeyWidth = 8;
 constexpr size_t kProbabilityWidth = 7;
 constexpr size_t kTuningWidth = 15;
 constexpr size_t kTagWidth = 17; // "would write C#m" and two spaces
+constexpr size_t kKeyPathWidth = 30; // "Eb:min → … → Gb:maj @ 12:34" and two spaces
 
 std::string formatPercent(float fProbability)
 {
     char acText[16];
     std::snprintf(acText, sizeof acText, "%.1f%%", 100.0 * fProbability);
+    return acText;
+}
+
+std::string formatClock(double dSeconds)
+{
+    const auto iSeconds = static_cast<long long>(dSeconds + 0.5);
+    char acText[32];
+    std::snprintf(acText, sizeof acText, "%lld:%02lld", iSeconds / 60, iSeconds % 60);
     return acText;
 }
 
@@ -25,8 +34,10 @@ std::string formatTuning(float fTuningInHz)
 }
 }
 
-TableWriter::TableWriter(std::ostream& out, Notation eNotation, KeyraIf::GenreType eProfile, bool bTagColumn)
-    : m_out(out), m_eNotation(eNotation), m_eProfile(eProfile), m_bTagColumn(bTagColumn)
+TableWriter::TableWriter(std::ostream& out, Notation eNotation, KeyraIf::GenreType eProfile, bool bTagColumn,
+                         bool bKeyPathColumn)
+    : m_out(out), m_eNotation(eNotation), m_eProfile(eProfile), m_bTagColumn(bTagColumn),
+      m_bKeyPathColumn(bKeyPathColumn)
 {
 }
 
@@ -64,11 +75,32 @@ void TableWriter::writeTagCell(const FileResult& result)
     m_out << sCell << std::string(kTagWidth > displayWidth(sCell) + 1 ? kTagWidth - displayWidth(sCell) : 1, ' ');
 }
 
+void TableWriter::writeKeyPathCell(const FileResult& result)
+{
+    if (!m_bKeyPathColumn)
+        return;
+    const auto& path = result.keyPath(m_eProfile);
+    std::string sCell = "-";
+    if (path.size() > 1)
+    {
+        const auto name = [this](const KeyStretch& stretch) {
+            return KeyNotation::format({stretch.getName(), stretch.getRootPitchClass(), stretch.isMinor(), 0.f},
+                                       m_eNotation);
+        };
+        sCell = name(path.front()) + (path.size() > 2 ? " → … → " : " → ") + name(path.back()) + " @ " +
+                formatClock(path.back().dStartSeconds);
+    }
+    m_out << sCell
+          << std::string(kKeyPathWidth > displayWidth(sCell) + 1 ? kKeyPathWidth - displayWidth(sCell) : 1, ' ');
+}
+
 void TableWriter::writeHeader()
 {
     writeCells("KEY", "PROB", "2ND", "3RD", "TUNING");
     if (m_bTagColumn)
         m_out << "TAG" << std::string(kTagWidth - 3, ' ');
+    if (m_bKeyPathColumn)
+        m_out << "KEY PATH" << std::string(kKeyPathWidth - 8, ' ');
     m_out << "FILE\n";
 }
 
@@ -79,6 +111,7 @@ void TableWriter::write(const FileResult& result)
     case FileResult::Status::failed:
         writeCells("error", "-", "-", "-", "-");
         writeTagCell(result);
+        writeKeyPathCell(result);
         m_out << result.sPath << ": " << result.sError << '\n';
         return;
     case FileResult::Status::silent:
@@ -97,6 +130,7 @@ void TableWriter::write(const FileResult& result)
     }
     }
     writeTagCell(result);
+    writeKeyPathCell(result);
     m_out << result.sPath;
     if (result.tag && result.tag->eAction == TagOutcome::Action::failed)
         m_out << ": cannot write the key tag: " << result.tag->sError;
