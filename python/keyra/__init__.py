@@ -31,7 +31,7 @@ import numpy as _np
 
 from . import _keyra
 
-__all__ = ["analyze", "analyze_file", "Engine", "Result", "Key", "AudioFileError", "PROFILES", "MAX_CHANNELS", "__version__"]
+__all__ = ["analyze", "analyze_file", "Engine", "Result", "Key", "KeyStretch", "AudioFileError", "PROFILES", "MAX_CHANNELS", "__version__"]
 
 __version__ = "3.1.6"  # also in pyproject.toml; a test holds both to CMakeLists.txt
 
@@ -41,6 +41,11 @@ PROFILES: Tuple[str, ...] = ("general", "electronic", "classical")
 #: The most channels an array may have; more almost always means a (frames, channels)
 #: array passed without ``channels_last=True``.
 MAX_CHANNELS = 256
+
+#: The key path's default window and hop (seconds) and switching penalty, as keyra's.
+KEY_PATH_WINDOW = 15.0
+KEY_PATH_HOP = 5.0
+KEY_PATH_PENALTY = 4.0
 
 _SAMPLE_TYPES = tuple(_np.dtype(t) for t in ("float32", "float64", "int16", "int32"))
 _ERRNO_BY_MESSAGE = {
@@ -98,6 +103,28 @@ class Key:
 
 
 @_dataclass(frozen=True)
+class KeyStretch:
+    """One stretch of a key path: ``key`` held from ``start`` to ``end`` (seconds).
+    ``key.probability`` is the mean probability of that key over the stretch's windows."""
+
+    start: float
+    end: float
+    key: Key
+
+    def to_dict(self) -> Dict[str, object]:
+        """The stretch as in keyra's JSON: ``{"start", "end", "key", "camelot", "openkey", "probability"}``."""
+        return {"start": self.start, "end": self.end, **self.key.to_dict()}
+
+    @classmethod
+    def _from_dict(cls, item: Dict[str, object]) -> "KeyStretch":
+        return cls(item["start"], item["end"], Key._from_dict(item))  # type: ignore[arg-type]
+
+
+def _key_code(key: Optional[Key]) -> Optional[Dict[str, str]]:
+    return None if key is None else {"key": key.name, "camelot": key.camelot, "openkey": key.open_key}
+
+
+@_dataclass(frozen=True)
 class Result:
     """What keyra knows about one recording.
 
@@ -109,7 +136,9 @@ class Result:
     both).
     Probabilities are rounded to 1e-6, the tuning to 0.01 Hz and the chroma to 1e-7, as
     in keyra's output. ``path`` is None for arrays; ``warning`` says when a damaged file
-    was analysed up to its break."""
+    was analysed up to its break. ``key_path`` (only when asked for, else None) holds
+    the stretches of keys the recording moves through, for ``key_path_profile``; it is
+    empty when the recording is silent."""
 
     path: Optional[str]
     duration_s: float
@@ -121,6 +150,18 @@ class Result:
     chroma: Optional[Tuple[float, ...]] = None
     opening_chroma: Optional[Tuple[float, ...]] = None
     warning: Optional[str] = None
+    key_path: Optional[Tuple[KeyStretch, ...]] = None
+    key_path_profile: Optional[str] = None
+
+    @property
+    def start_key(self) -> Optional[Key]:
+        """The key the recording starts in (the key path's first stretch); None without one."""
+        return self.key_path[0].key if self.key_path else None
+
+    @property
+    def end_key(self) -> Optional[Key]:
+        """The key the recording ends in (the key path's last stretch); None without one."""
+        return self.key_path[-1].key if self.key_path else None
 
     @property
     def key(self) -> Optional[Key]:
@@ -163,19 +204,26 @@ class Result:
         if chroma:
             out["chroma"] = list(self.chroma or ())
             out["opening_chroma"] = list(self.opening_chroma or ())
+        if self.key_path is not None:
+            out["key_path"] = [stretch.to_dict() for stretch in self.key_path]
+            out["start_key"] = _key_code(self.start_key)
+            out["end_key"] = _key_code(self.end_key)
         if self.warning is not None:
             out["warning"] = self.warning
         return out
 
     @classmethod
-    def _from_item(cls, item: Dict[str, object], path: Optional[str], sample_rate: Union[int, float, None] = None) -> "Result":
+    def _from_item(cls, item: Dict[str, object], path: Optional[str], sample_rate: Union[int, float, None] = None,
+                   key_path_profile: Optional[str] = None) -> "Result":
         rankings = {name: tuple(Key._from_dict(k) for k in item[name]) for name in PROFILES}  # type: ignore[union-attr]
         return cls(path=path, duration_s=item["duration_s"],
                    sample_rate=item["sample_rate"] if sample_rate is None else sample_rate,
                    channels=item["channels"], silent=item["silent"], tuning_hz=item["tuning_hz"],
                    rankings=rankings, chroma=tuple(item["chroma"]) if item.get("chroma") else None,  # type: ignore[arg-type]
                    opening_chroma=tuple(item["opening_chroma"]) if item.get("opening_chroma") else None,  # type: ignore[arg-type]
-                   warning=item.get("warning"))
+                   warning=item.get("warning"),
+                   key_path=tuple(KeyStretch._from_dict(s) for s in item["key_path"]) if "key_path" in item else None,  # type: ignore[union-attr]
+                   key_path_profile=key_path_profile if "key_path" in item else None)
 
 
 def _check_sample_rate(sample_rate: float) -> Union[int, float]:
@@ -193,6 +241,15 @@ def _check_channels(channels: int) -> int:
     if not 1 <= channels <= MAX_CHANNELS:
         raise ValueError(f"channels must be from 1 to {MAX_CHANNELS}, not {channels}")
     return int(channels)
+
+
+def _key_path_options(key_path: bool, profile: str, window: float, hop: float,
+                      penalty: float) -> Tuple[Optional[Tuple[float, float, float]], int]:
+    if profile not in PROFILES:
+        raise ValueError(f"key_path_profile must be one of {PROFILES}, not {profile!r}")
+    # The engine's GenreType: electronic 0, general 1, classical 2.
+    index = {"electronic": 0, "general": 1, "classical": 2}[profile]
+    return ((float(window), float(hop), float(penalty)) if key_path else None), index
 
 
 def _as_samples(samples: _np.ndarray) -> _np.ndarray:
@@ -219,9 +276,15 @@ class Engine:
     >>> engine.result().key.name                             # doctest: +SKIP
     """
 
-    def __init__(self, sample_rate: float, channels: int = 1, *, channels_last: bool = False) -> None:
+    def __init__(self, sample_rate: float, channels: int = 1, *, channels_last: bool = False,
+                 key_path: bool = False, key_path_profile: str = "general", key_path_window: float = KEY_PATH_WINDOW,
+                 key_path_hop: float = KEY_PATH_HOP, key_path_penalty: float = KEY_PATH_PENALTY) -> None:
         self._sample_rate = _check_sample_rate(sample_rate)
-        self._native = _keyra.Engine(float(self._sample_rate), _check_channels(channels), bool(channels_last))
+        settings, profile = _key_path_options(key_path, key_path_profile, key_path_window, key_path_hop,
+                                              key_path_penalty)
+        self._key_path_profile = key_path_profile
+        self._native = _keyra.Engine(float(self._sample_rate), _check_channels(channels), bool(channels_last),
+                                     settings, profile)
 
     @property
     def sample_rate(self) -> Union[int, float]:
@@ -244,20 +307,25 @@ class Engine:
     def result(self) -> Result:
         """The result of everything processed so far; processing may go on afterwards.
         Raises ValueError before the first frame."""
-        return Result._from_item(_json.loads(self._native.result()), None, self._sample_rate)
+        return Result._from_item(_json.loads(self._native.result()), None, self._sample_rate, self._key_path_profile)
 
     def reset(self) -> None:
         """Forgets everything processed: the engine answers as a new one."""
         self._native.reset()
 
 
-def analyze(samples: _np.ndarray, sample_rate: float, *, channels_last: bool = False) -> Result:
+def analyze(samples: _np.ndarray, sample_rate: float, *, channels_last: bool = False, key_path: bool = False,
+            key_path_profile: str = "general", key_path_window: float = KEY_PATH_WINDOW,
+            key_path_hop: float = KEY_PATH_HOP, key_path_penalty: float = KEY_PATH_PENALTY) -> Result:
     """Analyses a recording held in a numpy array.
 
     ``samples`` is 1-D (mono) or 2-D ``(channels, frames)`` like librosa's
     ``load(mono=False)``; pass ``channels_last=True`` for ``(frames, channels)`` as
     soundfile reads it. dtypes float32, float64 (nominally -1..1), int16 and int32
     (scaled to -1..1); any strides. NaN samples are passed to the engine as they are.
+
+    With ``key_path=True`` the result's ``key_path`` holds the keys the recording moves
+    through (see :func:`analyze_file`).
 
     Raises ValueError for an empty array, another shape, or a sample rate that is NaN
     or outside 100 Hz..5 MHz; TypeError for another dtype.
@@ -271,23 +339,32 @@ def analyze(samples: _np.ndarray, sample_rate: float, *, channels_last: bool = F
                          f"{'(frames, channels)' if channels_last else '(channels, frames)'} layout; "
                          f"at most {MAX_CHANNELS} are taken"
                          + ("" if channels_last else " (pass channels_last=True for (frames, channels))"))
-    engine = Engine(sample_rate, channels, channels_last=channels_last)
+    engine = Engine(sample_rate, channels, channels_last=channels_last, key_path=key_path,
+                    key_path_profile=key_path_profile, key_path_window=key_path_window, key_path_hop=key_path_hop,
+                    key_path_penalty=key_path_penalty)
     engine.process(array)
     return engine.result()
 
 
-def analyze_file(path: PathLike) -> Result:
+def analyze_file(path: PathLike, *, key_path: bool = False, key_path_profile: str = "general",
+                 key_path_window: float = KEY_PATH_WINDOW, key_path_hop: float = KEY_PATH_HOP,
+                 key_path_penalty: float = KEY_PATH_PENALTY) -> Result:
     """Analyses an audio file, streamed through keyra's decoder (every format keyra
     reads; memory does not grow with the file's length).
 
     ``analyze_file(path).to_dict()`` equals the JSON object ``keyra --format json path``
-    writes. Raises :class:`AudioFileError` (an OSError) with keyra's message when the
+    writes. With ``key_path=True`` the result also holds the key path for
+    ``key_path_profile``, as ``keyra --key-path --profile P`` finds it: windows of
+    ``key_path_window`` seconds every ``key_path_hop`` seconds, ``key_path_penalty`` per
+    change of key; ValueError for settings out of range. Raises :class:`AudioFileError` (an OSError) with keyra's message when the
     file cannot be analysed, TypeError for a path that is not str, bytes or os.PathLike.
     """
     raw = _os.fsencode(_os.fspath(path))
-    item = _json.loads(_keyra.analyze_file(raw))
+    settings, profile = _key_path_options(key_path, key_path_profile, key_path_window, key_path_hop,
+                                          key_path_penalty)
+    item = _json.loads(_keyra.analyze_file(raw, settings, profile))
     name = _os.fsdecode(raw)
     if "error" in item:
         message = item["error"]
         raise AudioFileError(_ERRNO_BY_MESSAGE.get(message), message, name)
-    return Result._from_item(item, item["path"])
+    return Result._from_item(item, item["path"], key_path_profile=key_path_profile)

@@ -14,15 +14,25 @@ constexpr int32_t kSliceFrames = 16384;
 constexpr double kMinimumRate = 100.0;
 constexpr double kMaximumRate = 5e6;
 
-std::string dump(const FileResult& result)
+std::string dump(const FileResult& result, KeyraIf::GenreType eKeyPathProfile)
 {
-    return ResultJson::toJson(result, true).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return ResultJson::toJson(result, true, eKeyPathProfile).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 }
 
-PythonEngine::PythonEngine(double dSampleRate, int32_t iNumberOfChannels, bool bChannelsLast)
-    : m_dSampleRate(dSampleRate), m_iNumberOfChannels(iNumberOfChannels), m_bChannelsLast(bChannelsLast)
+PythonEngine::PythonEngine(double dSampleRate, int32_t iNumberOfChannels, bool bChannelsLast,
+                           const std::optional<KeyPathSettings>& keyPath, int32_t iKeyPathProfile)
+    : m_dSampleRate(dSampleRate),
+      m_iNumberOfChannels(iNumberOfChannels),
+      m_bChannelsLast(bChannelsLast),
+      m_keyPath(keyPath),
+      m_eKeyPathProfile(static_cast<KeyraIf::GenreType>(iKeyPathProfile))
 {
+    if (keyPath && !keyPath->isValid())
+        throw py::value_error("key path settings out of range: a hop from 0.5 s up to the window, a window of at "
+                              "most 3600 s, a penalty not below 0");
+    if (iKeyPathProfile < 0 || iKeyPathProfile > 2)
+        throw py::value_error("no such profile");
     // The engine would refuse these too; saying which limit was broken helps more.
     if (!(dSampleRate >= kMinimumRate && dSampleRate <= kMaximumRate))
         throw py::value_error("sample_rate must be a number from 100 to 5000000 Hz, not " + py::str(py::float_(dSampleRate)).cast<std::string>());
@@ -38,7 +48,7 @@ void PythonEngine::reset()
 {
     // A new instance, not KeyraIf::reset(): the engine's reset keeps the last moments of
     // audio, and a reset engine must answer exactly as a new one.
-    auto pStream = std::make_unique<StreamAnalyser>(m_dSampleRate, m_iNumberOfChannels);
+    auto pStream = std::make_unique<StreamAnalyser>(m_dSampleRate, m_iNumberOfChannels, m_keyPath);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pStream = std::move(pStream);
 }
@@ -144,5 +154,5 @@ std::string PythonEngine::result()
     }
     if (result.eStatus == FileResult::Status::failed)
         throw py::value_error("no samples were processed");
-    return dump(result);
+    return dump(result, m_eKeyPathProfile);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <KeyPathSettings.h>
 #include <StreamAnalyser.h>
 
 #include <pybind11/numpy.h>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,10 @@
 class PythonEngine
 {
 public:
-    PythonEngine(double dSampleRate, int32_t iNumberOfChannels, bool bChannelsLast);
+    /// With keyPath, results carry the key path of the profile iKeyPathProfile
+    /// (a KeyraIf::GenreType value).
+    PythonEngine(double dSampleRate, int32_t iNumberOfChannels, bool bChannelsLast,
+                 const std::optional<KeyPathSettings>& keyPath = std::nullopt, int32_t iKeyPathProfile = 1);
 
     void process(const pybind11::array& block);
     /// keyra's JSON object for what was processed so far, without a path.
@@ -45,6 +50,8 @@ private:
     double m_dSampleRate;
     int32_t m_iNumberOfChannels;
     bool m_bChannelsLast;
+    std::optional<KeyPathSettings> m_keyPath;
+    KeyraIf::GenreType m_eKeyPathProfile;
     std::mutex m_mutex;
     std::unique_ptr<StreamAnalyser> m_pStream;
     std::vector<std::vector<float>> m_slices;

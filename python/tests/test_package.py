@@ -18,8 +18,9 @@ def test_version_matches_the_project():
 
 def test_help_shows_the_api():
     text = pydoc.render_doc(keyra, renderer=pydoc.plaintext)
-    for needle in ("analyze(samples: numpy.ndarray, sample_rate: float, *, channels_last: bool = False)", "analyze_file(path", "class Engine",
-                   "class Result", "AudioFileError", "mir_eval", "(channels, frames)", "GIL"):
+    for needle in ("analyze(samples: numpy.ndarray, sample_rate: float, *, channels_last: bool = False, key_path: bool = False",
+                   "analyze_file(path", "class Engine", "class Result", "class KeyStretch", "key_path_window",
+                   "AudioFileError", "mir_eval", "(channels, frames)", "GIL"):
         assert needle in text, needle
 
 
