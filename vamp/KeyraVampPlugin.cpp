@@ -1,5 +1,8 @@
 #include "KeyraVampPlugin.h"
 
+#include <KeyPathFinder.h>
+#include <KeyWindowAnalyser.h>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -22,6 +25,27 @@ const Profile kProfiles[] = {
     {"classical", KeyraIf::classical, "profiles fitted to key-labelled classical scores, for tonal art music"},
 };
 constexpr size_t kNumProfiles = std::size(kProfiles);
+
+// The key path's settings as parameters: identifier, name, unit, range, description.
+struct KeyPathParameter
+{
+    const char* pcIdentifier;
+    const char* pcName;
+    const char* pcUnit;
+    float fMin;
+    float fMax;
+    double KeyPathSettings::*pdValue;
+    const char* pcDescription;
+};
+
+const KeyPathParameter kKeyPathParameters[] = {
+    {"keypathwindow", "Key Path Window", "s", 2.f, 120.f, &KeyPathSettings::dWindowSeconds,
+     "Key path: the length of each window whose key is found"},
+    {"keypathhop", "Key Path Hop", "s", 0.5f, 60.f, &KeyPathSettings::dHopSeconds,
+     "Key path: a window starts every this many seconds (at most the window; a longer hop is taken as the window)"},
+    {"keypathpenalty", "Key Path Change Penalty", "", 0.f, 50.f, &KeyPathSettings::dSwitchPenalty,
+     "Key path: the cost of a change of key, in log probability; higher gives fewer changes"},
+};
 
 constexpr size_t kNumKeys = 24;
 constexpr size_t kPreferredBlockSize = 16384; // the engine's longest block
@@ -89,7 +113,8 @@ std::string KeyraVampPlugin::getDescription() const
     for (const auto& profile : kProfiles)
         sText += std::string(" ") + profile.pcName + ", " + profile.pcMeaning + ";";
     sText.back() = '.';
-    return sText + " Silence gives no result. Keyra engine " + KeyraIf::getVersion() + ".";
+    return sText + " The key path gives the keys the recording moves through, one region per stretch of one key."
+                   " Silence gives no result. Keyra engine " + KeyraIf::getVersion() + ".";
 }
 
 std::string KeyraVampPlugin::getMaker() const { return "Keyra"; }
@@ -100,7 +125,7 @@ std::string KeyraVampPlugin::getCopyright() const
 }
 
 // Raise when outputs or results change in a way hosts or saved sessions would notice.
-int KeyraVampPlugin::getPluginVersion() const { return 1; }
+int KeyraVampPlugin::getPluginVersion() const { return 2; }
 
 Vamp::Plugin::InputDomain KeyraVampPlugin::getInputDomain() const { return TimeDomain; }
 
@@ -127,17 +152,39 @@ Vamp::Plugin::ParameterList KeyraVampPlugin::getParameterDescriptors() const
     profile.quantizeStep = 1.f;
     for (const auto& entry : kProfiles)
         profile.valueNames.push_back(entry.pcName);
-    return {profile};
+    ParameterList parameters = {profile};
+    const KeyPathSettings defaults;
+    for (const auto& entry : kKeyPathParameters)
+    {
+        ParameterDescriptor parameter;
+        parameter.identifier = entry.pcIdentifier;
+        parameter.name = entry.pcName;
+        parameter.description = entry.pcDescription;
+        parameter.unit = entry.pcUnit;
+        parameter.minValue = entry.fMin;
+        parameter.maxValue = entry.fMax;
+        parameter.defaultValue = static_cast<float>(defaults.*entry.pdValue);
+        parameters.push_back(parameter);
+    }
+    return parameters;
 }
 
 float KeyraVampPlugin::getParameter(std::string sIdentifier) const
 {
+    for (const auto& entry : kKeyPathParameters)
+        if (sIdentifier == entry.pcIdentifier)
+            return static_cast<float>(m_keyPathSettings.*entry.pdValue);
     return sIdentifier == "profile" ? static_cast<float>(m_iProfile) : 0.f;
 }
 
 void KeyraVampPlugin::setParameter(std::string sIdentifier, float fValue)
 {
-    if (sIdentifier != "profile" || !std::isfinite(fValue))
+    if (!std::isfinite(fValue))
+        return;
+    for (const auto& entry : kKeyPathParameters)
+        if (sIdentifier == entry.pcIdentifier)
+            m_keyPathSettings.*entry.pdValue = std::clamp(fValue, entry.fMin, entry.fMax);
+    if (sIdentifier != "profile")
         return;
     const float fIndex = std::clamp(std::round(fValue), 0.f, static_cast<float>(kNumProfiles - 1));
     m_iProfile = static_cast<size_t>(fIndex);
@@ -174,8 +221,15 @@ Vamp::Plugin::OutputList KeyraVampPlugin::getOutputDescriptors() const
         wholeRecordingOutput("mode", "Mode", "The mode of the most probable key: 0 major, 1 minor", 1);
     setRange(mode, 0.f, 1.f, true);
 
+    OutputDescriptor keyPath = wholeRecordingOutput(
+        "keypath", "Key Path",
+        "The keys the recording moves through: one region per stretch of one key, its name as the label, its number "
+        "(1-12 C to B major, 13-24 C to B minor) as the value",
+        1);
+    setRange(keyPath, 1.f, 24.f, true);
+
     // In the order of the Output enumeration.
-    return {key, probabilities, tuning, tonic, mode};
+    return {key, probabilities, tuning, tonic, mode, keyPath};
 }
 
 bool KeyraVampPlugin::initialise(size_t iChannels, size_t iStepSize, size_t iBlockSize)
@@ -200,12 +254,16 @@ void KeyraVampPlugin::reset()
 bool KeyraVampPlugin::startAnalysis()
 {
     KeyraIf::destroyInstance(m_pEngine);
+    m_pKeyWindows.reset();
     m_iBlocksSeen = 0;
     m_iFramesFed = 0;
     m_startTime = Vamp::RealTime::zeroTime;
     try
     {
         m_channelPointers.assign(m_iChannels, nullptr);
+        KeyPathSettings settings = m_keyPathSettings;
+        settings.dHopSeconds = std::min(settings.dHopSeconds, settings.dWindowSeconds);
+        m_pKeyWindows = std::make_unique<KeyWindowAnalyser>(m_inputSampleRate, static_cast<int32_t>(m_iChannels), settings);
     }
     catch (const std::exception&)
     {
@@ -241,6 +299,8 @@ void KeyraVampPlugin::feed(const float* const* ppfInputBuffers, size_t iFirstFra
         for (size_t c = 0; c < m_iChannels; ++c)
             m_channelPointers[c] = ppfInputBuffers[c] + iFirstFrame + iDone;
         m_pEngine->process(m_channelPointers.data(), static_cast<int32_t>(iCount));
+        if (m_pKeyWindows)
+            m_pKeyWindows->process(m_channelPointers.data(), static_cast<int64_t>(iCount));
         iDone += iCount;
     }
 }
@@ -296,7 +356,28 @@ Vamp::Plugin::FeatureSet KeyraVampPlugin::makeFeatures(const KeyraResultIf& resu
     mode.values = {bMinor ? 1.f : 0.f};
     mode.label = bMinor ? "minor" : "major";
     features[modeOutput].push_back(mode);
+    addKeyPath(features);
     return features;
+}
+
+void KeyraVampPlugin::addKeyPath(FeatureSet& features) const
+{
+    if (!m_pKeyWindows)
+        return;
+    const double dDuration = static_cast<double>(m_iFramesFed) / m_inputSampleRate;
+    const auto path = KeyPathFinder::find(m_pKeyWindows->getWindows(), kProfiles[m_iProfile].eGenre,
+                                          m_keyPathSettings.dSwitchPenalty, dDuration);
+    for (const auto& stretch : path)
+    {
+        Feature feature;
+        feature.hasTimestamp = true;
+        feature.timestamp = m_startTime + Vamp::RealTime::fromSeconds(stretch.dStartSeconds);
+        feature.hasDuration = true;
+        feature.duration = Vamp::RealTime::fromSeconds(stretch.dEndSeconds - stretch.dStartSeconds);
+        feature.values = {static_cast<float>(stretch.iKeyIndex + 1)};
+        feature.label = stretch.getName();
+        features[keyPathOutput].push_back(feature);
+    }
 }
 
 Vamp::Plugin::Feature KeyraVampPlugin::wholeRecordingFeature() const

@@ -1,19 +1,24 @@
 #pragma once
 
+#include <KeyPathSettings.h>
 #include <KeyraIf.h>
 
 #include <vamp-sdk/Plugin.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 /// Keyra as a Vamp plugin: takes the whole recording in time-domain blocks of any
 /// size and channel count, and reports the key, the 24 key probabilities, the tuning,
-/// the tonic and the mode once, at the end.
+/// the tonic and the mode once, at the end; and the key path: the keys the recording
+/// moves through, one feature per stretch.
 ///
 /// Key numbers follow the common Vamp convention: 1-12 are C major ... B major,
 /// 13-24 C minor ... B minor, in semitone steps from C.
+class KeyWindowAnalyser;
+
 class KeyraVampPlugin : public Vamp::Plugin
 {
 public:
@@ -23,7 +28,8 @@ public:
         probabilitiesOutput,
         tuningOutput,
         tonicOutput,
-        modeOutput
+        modeOutput,
+        keyPathOutput
     };
 
     static constexpr size_t kMaxChannels = 64;
@@ -61,6 +67,7 @@ private:
     bool startAnalysis();
     void feed(const float* const* ppfInputBuffers, size_t iFirstFrame, size_t iNumberOfFrames);
     FeatureSet makeFeatures(const KeyraResultIf& result) const;
+    void addKeyPath(FeatureSet& features) const;
     Feature wholeRecordingFeature() const;
 
     KeyraIf* m_pEngine = nullptr;
@@ -68,6 +75,8 @@ private:
     size_t m_iStepSize = 0;
     size_t m_iBlockSize = 0;
     size_t m_iProfile = 0;
+    KeyPathSettings m_keyPathSettings;
+    std::unique_ptr<KeyWindowAnalyser> m_pKeyWindows;
     uint64_t m_iBlocksSeen = 0;
     uint64_t m_iFramesFed = 0; // from the start of the first block
     Vamp::RealTime m_startTime;

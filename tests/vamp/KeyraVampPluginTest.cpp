@@ -125,7 +125,7 @@ TEST(KeyraVampPlugin, DescribesItselfToHosts)
     std::vector<std::string> ids;
     for (const auto& output : outputs)
         ids.push_back(output.identifier);
-    ASSERT_EQ(ids, (std::vector<std::string>{"key", "keyprobabilities", "tuning", "tonic", "mode"}));
+    ASSERT_EQ(ids, (std::vector<std::string>{"key", "keyprobabilities", "tuning", "tonic", "mode", "keypath"}));
     const auto& bins = outputs[probabilitiesOutput].binNames;
     ASSERT_EQ(bins.size(), 24u);
     EXPECT_EQ(bins[0], "C:maj");
@@ -139,7 +139,7 @@ TEST(KeyraVampPlugin, DescribesItselfToHosts)
     EXPECT_FALSE(outputs[probabilitiesOutput].hasDuration);
 
     const auto parameters = plugin.getParameterDescriptors();
-    ASSERT_EQ(parameters.size(), 1u);
+    ASSERT_EQ(parameters.size(), 4u);
     const auto& profile = parameters[0];
     EXPECT_EQ(profile.identifier, "profile");
     EXPECT_EQ(profile.valueNames, (std::vector<std::string>{"general", "electronic", "classical"}));

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -279,4 +280,45 @@ TEST(VampInstall, CmakeInstallPutsThePluginWhereHostsLook)
     const auto keys = runOutput(sVampDir, "key", recording(kRecordings[0].pcFile));
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].sLabel, kRecordings[0].pcKeyName);
+}
+
+// The key path of one modulating recording: the host's regions are keyra's stretches.
+TEST(VampSimpleHost, KeyPathMatchesKeyrasOnTheSameFile)
+{
+    const ScratchFolder scratch("vamp-key-path");
+    const std::string sFile = scratch.path("c-to-g.wav");
+    for (const auto& [sKey, sSeconds] : {std::pair<std::string, std::string>{"C:maj", "25"}, {"G:maj", "20"}})
+        check(CommandRunner::run(KEYRA_SYNTH_PATH, {"--key", sKey, "--seconds", sSeconds, scratch.path(sKey + ".wav")}),
+              sKey);
+    // A second of silence at the end, so the host's zero padding adds nothing heard.
+    check(CommandRunner::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", scratch.path("C:maj.wav"), "-i",
+                                        scratch.path("G:maj.wav"), "-filter_complex",
+                                        "concat=n=2:v=0:a=1,apad=pad_dur=1", sFile}),
+          sFile);
+
+    const auto keyra = CommandRunner::run(KEYRA_CLI_PATH, {"--quiet", "--format", "json", "--key-path", sFile});
+    ASSERT_EQ(keyra.iExitStatus, 0) << keyra.sErr;
+    const nlohmann::json path = KeyraOutput::parseJsonLines(keyra.sOut).at(0).at("key_path");
+    ASSERT_EQ(path.size(), 2u) << path;
+
+    // vamp-simple-host prints each region as "start, duration: number label".
+    const auto outcome = host(KEYRA_VAMP_DIR, {"keyra:keyra:keypath", sFile});
+    ASSERT_EQ(outcome.iExitStatus, 0) << outcome.sErr;
+    const auto lines = KeyraOutput::lines(outcome.sOut);
+    ASSERT_EQ(lines.size(), path.size()) << outcome.sOut;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        double dStart = 0.0, dDuration = 0.0, dNumber = 0.0;
+        char acLabel[16] = {};
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), " %lf, %lf: %lf %15s", &dStart, &dDuration, &dNumber, acLabel), 4)
+            << lines[i];
+        EXPECT_EQ(acLabel, path[i].at("key").get<std::string>()) << lines[i];
+        EXPECT_NEAR(dStart, path[i].at("start").get<double>(), 1e-3) << lines[i];
+        if (i + 1 < lines.size()) // the last region runs to the end of the host's padded last block
+        {
+            EXPECT_NEAR(dStart + dDuration, path[i].at("end").get<double>(), 1e-3) << lines[i];
+        }
+        const auto iKey = std::find(kKeyOrder.begin(), kKeyOrder.end(), acLabel) - kKeyOrder.begin();
+        EXPECT_EQ(dNumber, static_cast<double>(iKey + 1)) << lines[i];
+    }
 }
