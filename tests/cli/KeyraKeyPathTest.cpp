@@ -50,7 +50,7 @@ TEST(KeyraKeyPath, JsonCsvAndTableShowThePathAndLeaveTheRestAsItWas)
 {
     const ScratchFolder scratch("key-path");
     const std::string sModulating = makeModulatingFile(scratch);
-    const std::string sSteady = TestAudio::path("formats/a-minor.wav");
+    const std::string sSteady = KEYRA_EXAMPLE_WAV; // the bundled example, 8 s of A minor
     const std::string sSilent = TestAudio::path("silent.wav");
 
     const auto plain = KeyraOutput::parseJsonLines(keyra({"-q", "--format", "json", sModulating, sSteady, sSilent}).sOut);
@@ -83,7 +83,7 @@ TEST(KeyraKeyPath, JsonCsvAndTableShowThePathAndLeaveTheRestAsItWas)
     EXPECT_EQ(withPath[0].at("start_key"), (json{{"key", "C:maj"}, {"camelot", "8B"}, {"openkey", "1d"}}));
     EXPECT_EQ(withPath[0].at("end_key"), (json{{"key", "G:maj"}, {"camelot", "9B"}, {"openkey", "2d"}}));
 
-    // Shorter than a window: one stretch, the whole-file key.
+    // One key, and shorter than a window: one stretch, the whole-file key.
     ASSERT_EQ(withPath[1].at("key_path").size(), 1u);
     EXPECT_EQ(withPath[1].at("key_path")[0].at("key"), withPath[1].at("general")[0].at("key"));
     EXPECT_EQ(withPath[1].at("key_path")[0].at("probability"), withPath[1].at("general")[0].at("probability"));
