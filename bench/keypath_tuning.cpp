@@ -35,6 +35,7 @@ std::vector<Case> makeCases()
         cases.push_back({"modulation", {{pair[0], 63.0}, {pair[1], 61.0}}, 0.f, {63.0}});
     cases.push_back({"late lift", {{"E:maj", 150.0}, {"F:maj", 30.0}}, 0.f, {150.0}});
     cases.push_back({"late lift, noisy", {{"G:maj", 150.0}, {"A:maj", 30.0}}, 0.1f, {150.0}});
+    cases.push_back({"late move to the dominant", {{"C:maj", 150.0}, {"G:maj", 30.0}}, 0.f, {150.0}});
     cases.push_back({"return", {{"D:maj", 47.0}, {"A:maj", 55.0}, {"D:maj", 48.0}}, 0.f, {47.0, 102.0}});
     cases.push_back({"return, noisy", {{"C:min", 47.0}, {"Eb:maj", 55.0}, {"C:min", 48.0}}, 0.1f, {47.0, 102.0}});
     for (const char* pcKey : {"A:min", "Eb:maj"})

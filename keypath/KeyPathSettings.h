@@ -8,7 +8,7 @@ struct KeyPathSettings
 {
     double dWindowSeconds = 15.0;
     double dHopSeconds = 5.0;
-    double dSwitchPenalty = 4.0;
+    double dSwitchPenalty = 3.0;
 
     /// Whether the values can be used: finite, a hop from 0.5 s up to the window, a
     /// window of at most an hour, a penalty not below zero.

@@ -86,6 +86,7 @@ void KeyWindowAnalyser::handleBoundaries()
     while (!m_open.empty() && m_open.front().iEndFrame <= m_iFrames)
     {
         m_complete.push_back(measure(m_open.front().iIndex, m_open.front().iEndFrame));
+        m_iCompleteEndFrame = m_open.front().iEndFrame;
         m_open.pop_front();
     }
     while (getStartFrame(m_iNextWindow) <= m_iFrames)
@@ -117,8 +118,7 @@ KeyWindow KeyWindowAnalyser::measure(int64_t iIndex, int64_t iEndFrame) const
 std::vector<KeyWindow> KeyWindowAnalyser::getWindows() const
 {
     std::vector<KeyWindow> windows = m_complete;
-    const bool bTailUncovered = windows.empty() || windows.back().dEndSeconds * m_dSampleRate < static_cast<double>(m_iFrames) - 0.5;
-    if (m_iFrames > 0 && bTailUncovered && !m_open.empty())
+    if (m_iFrames > m_iCompleteEndFrame)
         windows.push_back(measure(m_open.front().iIndex, m_iFrames));
     return windows;
 }

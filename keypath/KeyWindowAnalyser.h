@@ -54,5 +54,6 @@ private:
     int64_t m_iNextWindow = 0;
     std::deque<OpenWindow> m_open; // oldest first
     std::vector<KeyWindow> m_complete;
+    int64_t m_iCompleteEndFrame = 0; // where the last complete window ended
     std::vector<const float*> m_block;
 };

@@ -45,7 +45,7 @@ MAX_CHANNELS = 256
 #: The key path's default window and hop (seconds) and switching penalty, as keyra's.
 KEY_PATH_WINDOW = 15.0
 KEY_PATH_HOP = 5.0
-KEY_PATH_PENALTY = 4.0
+KEY_PATH_PENALTY = 3.0
 
 _SAMPLE_TYPES = tuple(_np.dtype(t) for t in ("float32", "float64", "int16", "int32"))
 _ERRNO_BY_MESSAGE = {
