@@ -8,9 +8,11 @@ namespace
 {
 constexpr int kNumKeys = KeyWindow::kNumKeys;
 
-double evidence(float fProbability)
+// A window's log probability of a key, weighed by how much of it had sound.
+double evidence(const KeyWindow& window, size_t iProfile, int iKey)
 {
-    return std::log(std::max(static_cast<double>(fProbability), KeyPathFinder::kProbabilityFloor));
+    const double dProbability = window.probabilities[iProfile][static_cast<size_t>(iKey)];
+    return window.fSoundShare * std::log(std::max(dProbability, KeyPathFinder::kProbabilityFloor));
 }
 }
 
@@ -21,6 +23,10 @@ std::vector<KeyStretch> KeyPathFinder::find(const std::vector<KeyWindow>& window
     for (const auto& window : windows)
         if (!window.bSilent)
             heard.push_back(&window);
+    // Slivers go, unless they are all there is (a recording of a second or two).
+    const auto isSliver = [](const KeyWindow* pWindow) { return pWindow->fSoundShare < kMinimumSoundShare; };
+    if (!std::all_of(heard.begin(), heard.end(), isSliver))
+        heard.erase(std::remove_if(heard.begin(), heard.end(), isSliver), heard.end());
     if (heard.empty())
         return {};
 
@@ -56,7 +62,6 @@ std::vector<int> KeyPathFinder::choosePath(const std::vector<const KeyWindow*>& 
     std::vector<std::array<int, kNumKeys>> from(windows.size());
     for (size_t i = 0; i < windows.size(); ++i)
     {
-        const auto& probabilities = windows[i]->probabilities[iProfile];
         const auto iBest = static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
         std::array<double, kNumKeys> next{};
         for (int k = 0; k < kNumKeys; ++k)
@@ -66,7 +71,7 @@ std::vector<int> KeyPathFinder::choosePath(const std::vector<const KeyWindow*>& 
             from[i][static_cast<size_t>(k)] = bSwitch ? iBest : k;
             next[static_cast<size_t>(k)] = (bSwitch ? score[static_cast<size_t>(iBest)] - dSwitchPenalty
                                                     : score[static_cast<size_t>(k)]) +
-                                           evidence(probabilities[static_cast<size_t>(k)]);
+                                           evidence(*windows[i], iProfile, k);
         }
         score = next;
     }

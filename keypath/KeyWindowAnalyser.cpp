@@ -9,6 +9,10 @@
 
 namespace
 {
+// The engine skips blocks whose mono mix stays below 2^-15 RMS.
+const double kSilenceEnergy = std::ldexp(1.0, -30);
+constexpr double kPieceSeconds = 0.05;
+
 // The engine ranks nothing when no block was above its silence threshold: its chroma
 // stays zero (and a damaged stream may make it non-finite).
 bool heardNothing(const std::vector<float>& chroma)
@@ -48,6 +52,7 @@ KeyWindowAnalyser::KeyWindowAnalyser(double dSampleRate, int32_t iNumberOfChanne
         }
     }
     m_block.assign(static_cast<size_t>(iNumberOfChannels), nullptr);
+    m_iPieceFrames = std::max<int64_t>(1, std::llround(kPieceSeconds * dSampleRate));
     handleBoundaries(); // window 0 starts at once
 }
 
@@ -68,6 +73,7 @@ void KeyWindowAnalyser::process(const float* const* ppfChannels, int64_t iNumber
         for (int32_t c = 0; c < m_iNumberOfChannels; ++c)
             m_block[static_cast<size_t>(c)] = ppfChannels[c] + iDone;
         feed(m_block.data(), static_cast<int32_t>(iFrames));
+        measureSound(m_block.data(), static_cast<int32_t>(iFrames));
         iDone += iFrames;
         m_iFrames += iFrames;
         handleBoundaries();
@@ -81,28 +87,50 @@ void KeyWindowAnalyser::feed(const float* const* ppfChannels, int32_t iFrames)
             throw std::runtime_error("the engine rejected a block of " + std::to_string(iFrames) + " frames");
 }
 
+void KeyWindowAnalyser::measureSound(const float* const* ppfChannels, int32_t iFrames)
+{
+    const double dScale = 1.0 / m_iNumberOfChannels;
+    for (int32_t i = 0; i < iFrames; ++i)
+    {
+        double dMono = 0.0;
+        for (int32_t c = 0; c < m_iNumberOfChannels; ++c)
+            dMono += ppfChannels[c][i];
+        dMono *= dScale;
+        m_dPieceEnergy += dMono * dMono;
+        if (++m_iFramesInPiece < m_iPieceFrames)
+            continue;
+        // NaN fails the comparison: a damaged piece is no sound, as the engine skips it.
+        if (m_dPieceEnergy >= kSilenceEnergy * static_cast<double>(m_iPieceFrames))
+            m_iSoundFrames += m_iPieceFrames;
+        m_iFramesInPiece = 0;
+        m_dPieceEnergy = 0.0;
+    }
+}
+
 void KeyWindowAnalyser::handleBoundaries()
 {
     while (!m_open.empty() && m_open.front().iEndFrame <= m_iFrames)
     {
-        m_complete.push_back(measure(m_open.front().iIndex, m_open.front().iEndFrame));
+        m_complete.push_back(measure(m_open.front(), m_open.front().iEndFrame));
         m_iCompleteEndFrame = m_open.front().iEndFrame;
         m_open.pop_front();
     }
     while (getStartFrame(m_iNextWindow) <= m_iFrames)
     {
         m_engines[static_cast<size_t>(m_iNextWindow) % m_engines.size()]->reset();
-        m_open.push_back({m_iNextWindow, getStartFrame(m_iNextWindow) + m_iWindowFrames});
+        m_open.push_back({m_iNextWindow, getStartFrame(m_iNextWindow) + m_iWindowFrames, m_iSoundFrames});
         ++m_iNextWindow;
     }
 }
 
-KeyWindow KeyWindowAnalyser::measure(int64_t iIndex, int64_t iEndFrame) const
+KeyWindow KeyWindowAnalyser::measure(const OpenWindow& open, int64_t iEndFrame) const
 {
-    KeyraIf& engine = *m_engines[static_cast<size_t>(iIndex) % m_engines.size()];
+    KeyraIf& engine = *m_engines[static_cast<size_t>(open.iIndex) % m_engines.size()];
     KeyWindow window;
-    window.dStartSeconds = static_cast<double>(getStartFrame(iIndex)) / m_dSampleRate;
+    window.dStartSeconds = static_cast<double>(getStartFrame(open.iIndex)) / m_dSampleRate;
     window.dEndSeconds = static_cast<double>(iEndFrame) / m_dSampleRate;
+    window.fSoundShare = static_cast<float>(
+        std::min(1.0, static_cast<double>(m_iSoundFrames - open.iSoundFramesAtStart) / static_cast<double>(m_iWindowFrames)));
     for (const auto eProfile : {KeyraIf::electronic, KeyraIf::general, KeyraIf::classical})
     {
         const KeyraResultIf result = engine.computeResult(eProfile);
@@ -119,6 +147,6 @@ std::vector<KeyWindow> KeyWindowAnalyser::getWindows() const
 {
     std::vector<KeyWindow> windows = m_complete;
     if (m_iFrames > m_iCompleteEndFrame)
-        windows.push_back(measure(m_open.front().iIndex, m_iFrames));
+        windows.push_back(measure(m_open.front(), m_iFrames));
     return windows;
 }

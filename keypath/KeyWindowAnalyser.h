@@ -38,11 +38,13 @@ private:
     {
         int64_t iIndex;
         int64_t iEndFrame;
+        int64_t iSoundFramesAtStart; // m_iSoundFrames when the window started
     };
 
     void feed(const float* const* ppfChannels, int32_t iFrames);
+    void measureSound(const float* const* ppfChannels, int32_t iFrames);
     void handleBoundaries();
-    KeyWindow measure(int64_t iIndex, int64_t iEndFrame) const;
+    KeyWindow measure(const OpenWindow& window, int64_t iEndFrame) const;
     int64_t getStartFrame(int64_t iIndex) const { return iIndex * m_iHopFrames; }
 
     double m_dSampleRate;
@@ -56,4 +58,9 @@ private:
     std::vector<KeyWindow> m_complete;
     int64_t m_iCompleteEndFrame = 0; // where the last complete window ended
     std::vector<const float*> m_block;
+    // Sound is counted in short pieces of the mono mix, with the engine's threshold.
+    int64_t m_iPieceFrames;
+    int64_t m_iFramesInPiece = 0;
+    double m_dPieceEnergy = 0.0;
+    int64_t m_iSoundFrames = 0; // frames in pieces above the threshold so far
 };

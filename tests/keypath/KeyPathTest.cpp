@@ -69,10 +69,10 @@ TEST(KeyPath, OneModulationGivesTwoStretchesWithTheChangeWithinAHop)
     };
     // A fifth, a semitone, the relative minor, a fifth between minor keys.
     const Case cases[] = {{"C:maj", "G:maj"}, {"C:maj", "Db:maj"}, {"C:maj", "A:min"}, {"A:min", "E:min"}};
-    constexpr double kChange = 61.3;
+    constexpr double kChange = 46.3; // off the hop grid; 45 s of each key is 7 full windows
     for (const auto& piece : cases)
     {
-        const auto paths = keyPaths({{piece.pcFrom, kChange}, {piece.pcTo, 58.7}});
+        const auto paths = keyPaths({{piece.pcFrom, kChange}, {piece.pcTo, 43.7}});
         // The classical profile also gives two stretches, but holds on to the old key
         // longer: its change can come up to two hops late (see the README).
         for (const auto eProfile : {KeyraIf::general, KeyraIf::electronic, KeyraIf::classical})
@@ -85,14 +85,14 @@ TEST(KeyPath, OneModulationGivesTwoStretchesWithTheChangeWithinAHop)
             const double dTolerance = (eProfile == KeyraIf::classical ? 2.0 : 1.0) * kDefaults.dHopSeconds;
             EXPECT_NEAR(path[0].dEndSeconds, kChange, dTolerance) << "profile " << eProfile << ": " << describe(path);
             EXPECT_EQ(path[1].dStartSeconds, path[0].dEndSeconds);
-            EXPECT_NEAR(path[1].dEndSeconds, 120.0, 1e-3);
+            EXPECT_NEAR(path[1].dEndSeconds, 90.0, 1e-3);
         }
     }
 }
 
 TEST(KeyPath, ReturnToTheFirstKeyGivesThreeStretches)
 {
-    const auto paths = keyPaths({{"D:maj", 47.0}, {"A:maj", 55.0}, {"D:maj", 48.0}});
+    const auto paths = keyPaths({{"D:maj", 37.0}, {"A:maj", 40.0}, {"D:maj", 33.0}});
     for (const auto eProfile : {KeyraIf::general, KeyraIf::electronic, KeyraIf::classical})
     {
         const auto& path = paths[static_cast<size_t>(eProfile)];
@@ -119,22 +119,22 @@ TEST(KeyPath, OneKeyGivesOneStretchEvenWithNoise)
 
 TEST(KeyPath, SilenceInsideNeitherBreaksThePathNorCountsAsAKey)
 {
-    const auto same = keyPaths({{"A:min", 40.0}, {"", 25.0}, {"A:min", 40.0}})[KeyraIf::general];
+    const auto same = keyPaths({{"A:min", 30.0}, {"", 25.0}, {"A:min", 30.0}})[KeyraIf::general];
     ASSERT_EQ(same.size(), 1u) << describe(same);
     EXPECT_EQ(same[0].getName(), "A:min");
-    EXPECT_NEAR(same[0].dEndSeconds, 105.0, 1e-3);
+    EXPECT_NEAR(same[0].dEndSeconds, 85.0, 1e-3);
 
     // A change across a silence falls in the silence, near its middle.
-    const auto changed = keyPaths({{"C:maj", 45.0}, {"", 25.0}, {"G:maj", 45.0}})[KeyraIf::general];
+    const auto changed = keyPaths({{"C:maj", 35.0}, {"", 25.0}, {"G:maj", 35.0}})[KeyraIf::general];
     ASSERT_EQ(changed.size(), 2u) << describe(changed);
     EXPECT_EQ(changed[0].getName(), "C:maj");
     EXPECT_EQ(changed[1].getName(), "G:maj");
-    EXPECT_NEAR(changed[0].dEndSeconds, 57.5, kDefaults.dHopSeconds);
+    EXPECT_NEAR(changed[0].dEndSeconds, 47.5, kDefaults.dHopSeconds);
 }
 
 TEST(KeyPath, PieceShorterThanAWindowIsOneStretchOfTheWholeFileKey)
 {
-    for (const double dSeconds : {3.0, 14.9})
+    for (const double dSeconds : {1.0, 3.0, 14.9})
     {
         const FileResult result = analyseStream(GeneratedPiece::render({{"Eb:maj", dSeconds}}, kRate));
         ASSERT_EQ(result.eStatus, FileResult::Status::analysed);
