@@ -134,7 +134,7 @@ std::optional<int> Options::parse(int argc, const char* const* argv)
                                                  : TagNotation::id3;
     if (m_bKeyPath && !m_keyPathSettings.isValid())
     {
-        std::cerr << "keyra: --key-path-hop must not exceed --key-path-window\n";
+        std::cerr << "keyra: --key-path-hop must not exceed --key-path-window, nor be under 1/64 of it\n";
         return 2;
     }
     if (m_bKeyPath)

@@ -10,11 +10,14 @@ struct KeyPathSettings
     double dHopSeconds = 5.0;
     double dSwitchPenalty = 3.0;
 
-    /// Whether the values can be used: finite, a hop from 0.5 s up to the window, a
-    /// window of at most an hour, a penalty not below zero.
+    /// Each window phase is an engine of its own (about half a megabyte).
+    static constexpr double kMaxPhases = 64.0;
+
+    /// Whether the values can be used: finite, a hop from 0.5 s up to the window and at
+    /// least 1/64 of it, a window of at most an hour, a penalty not below zero.
     bool isValid() const
     {
         return dHopSeconds >= 0.5 && dWindowSeconds >= dHopSeconds && dWindowSeconds <= 3600.0 &&
-               dSwitchPenalty >= 0.0 && dSwitchPenalty <= 1e6;
+               dWindowSeconds <= kMaxPhases * dHopSeconds && dSwitchPenalty >= 0.0 && dSwitchPenalty <= 1e6;
     }
 };

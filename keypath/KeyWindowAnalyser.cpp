@@ -39,28 +39,34 @@ KeyWindowAnalyser::KeyWindowAnalyser(double dSampleRate, int32_t iNumberOfChanne
     // Window i may only start once window i - phases has ended.
     const int64_t iPhases = (m_iWindowFrames + m_iHopFrames - 1) / m_iHopFrames;
     m_engines.assign(static_cast<size_t>(iPhases), nullptr);
-    for (auto*& pEngine : m_engines)
+    try
     {
-        const int32_t iError = KeyraIf::createInstance(pEngine, static_cast<float>(dSampleRate), iNumberOfChannels);
-        if (iError != KeyraIf::noError)
+        for (auto*& pEngine : m_engines)
         {
-            for (auto*& pMade : m_engines)
-                KeyraIf::destroyInstance(pMade);
+            const int32_t iError = KeyraIf::createInstance(pEngine, static_cast<float>(dSampleRate), iNumberOfChannels);
             if (iError == KeyraIf::memoryError)
                 throw std::bad_alloc();
-            throw std::invalid_argument("the engine cannot analyse this format");
+            if (iError != KeyraIf::noError)
+                throw std::invalid_argument("the engine cannot analyse this format");
         }
+        m_block.assign(static_cast<size_t>(iNumberOfChannels), nullptr);
+        m_iPieceFrames = std::max<int64_t>(1, std::llround(kPieceSeconds * dSampleRate));
+        handleBoundaries(); // window 0 starts at once
     }
-    m_block.assign(static_cast<size_t>(iNumberOfChannels), nullptr);
-    m_iPieceFrames = std::max<int64_t>(1, std::llround(kPieceSeconds * dSampleRate));
-    handleBoundaries(); // window 0 starts at once
+    catch (...)
+    {
+        destroyEngines();
+        throw;
+    }
 }
 
-KeyWindowAnalyser::~KeyWindowAnalyser()
+void KeyWindowAnalyser::destroyEngines()
 {
     for (auto*& pEngine : m_engines)
         KeyraIf::destroyInstance(pEngine);
 }
+
+KeyWindowAnalyser::~KeyWindowAnalyser() { destroyEngines(); }
 
 void KeyWindowAnalyser::process(const float* const* ppfChannels, int64_t iNumberOfFrames)
 {

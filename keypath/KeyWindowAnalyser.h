@@ -41,6 +41,7 @@ private:
         int64_t iSoundFramesAtStart; // m_iSoundFrames when the window started
     };
 
+    void destroyEngines();
     void feed(const float* const* ppfChannels, int32_t iFrames);
     void measureSound(const float* const* ppfChannels, int32_t iFrames);
     void handleBoundaries();

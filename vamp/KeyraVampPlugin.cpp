@@ -42,7 +42,7 @@ const KeyPathParameter kKeyPathParameters[] = {
     {"keypathwindow", "Key Path Window", "s", 2.f, 120.f, &KeyPathSettings::dWindowSeconds,
      "Key path: the length of each window whose key is found"},
     {"keypathhop", "Key Path Hop", "s", 0.5f, 60.f, &KeyPathSettings::dHopSeconds,
-     "Key path: a window starts every this many seconds (at most the window; a longer hop is taken as the window)"},
+     "Key path: a window starts every this many seconds (at most the window and at least 1/64 of it; others are taken as the nearest)"},
     {"keypathpenalty", "Key Path Change Penalty", "", 0.f, 50.f, &KeyPathSettings::dSwitchPenalty,
      "Key path: the cost of a change of key, in log probability; higher gives fewer changes"},
 };
@@ -262,7 +262,8 @@ bool KeyraVampPlugin::startAnalysis()
     {
         m_channelPointers.assign(m_iChannels, nullptr);
         KeyPathSettings settings = m_keyPathSettings;
-        settings.dHopSeconds = std::min(settings.dHopSeconds, settings.dWindowSeconds);
+        settings.dHopSeconds = std::clamp(settings.dHopSeconds, settings.dWindowSeconds / KeyPathSettings::kMaxPhases,
+                                          settings.dWindowSeconds);
         m_pKeyWindows = std::make_unique<KeyWindowAnalyser>(m_inputSampleRate, static_cast<int32_t>(m_iChannels), settings);
     }
     catch (const std::exception&)

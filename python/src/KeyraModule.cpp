@@ -26,7 +26,7 @@ std::optional<KeyPathSettings> keyPathSettings(const std::optional<std::tuple<do
     KeyPathSettings settings;
     std::tie(settings.dWindowSeconds, settings.dHopSeconds, settings.dSwitchPenalty) = *keyPath;
     if (!settings.isValid())
-        throw py::value_error("key path settings out of range: a hop from 0.5 s up to the window, a window of at "
+        throw py::value_error("key path settings out of range: a hop from 0.5 s up to the window and at least 1/64 of it, a window of at "
                               "most 3600 s, a penalty not below 0");
     return settings;
 }

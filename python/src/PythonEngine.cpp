@@ -29,7 +29,7 @@ PythonEngine::PythonEngine(double dSampleRate, int32_t iNumberOfChannels, bool b
       m_eKeyPathProfile(static_cast<KeyraIf::GenreType>(iKeyPathProfile))
 {
     if (keyPath && !keyPath->isValid())
-        throw py::value_error("key path settings out of range: a hop from 0.5 s up to the window, a window of at "
+        throw py::value_error("key path settings out of range: a hop from 0.5 s up to the window and at least 1/64 of it, a window of at "
                               "most 3600 s, a penalty not below 0");
     if (iKeyPathProfile < 0 || iKeyPathProfile > 2)
         throw py::value_error("no such profile");

@@ -131,6 +131,7 @@ TEST(KeyraKeyPath, SettingsOutOfRangeOrWithoutTheOptionAreUsageErrors)
     const std::string sFile = TestAudio::path("formats/a-minor.wav");
     for (const auto& arguments : std::vector<std::vector<std::string>>{
              {"--key-path", "--key-path-hop", "20", sFile},
+             {"--key-path", "--key-path-window", "600", "--key-path-hop", "1", sFile},
              {"--key-path", "--key-path-window", "0.1", sFile},
              {"--key-path", "--key-path-penalty", "-1", sFile},
              {"--key-path-window", "30", sFile}})
