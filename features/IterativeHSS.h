@@ -81,6 +81,14 @@ private:
     /// Returns false (nothing written) when the processor lacks the instructions.
     bool computeHSSAccelerate();
     float computeCandidateHSS(int iCandidate) const;
+    bool areMagnitudesFiniteAndNonNegative() const;
+    int findMaxOfSums() const;
+    int findBestCandidate(int iIteration);
+    int tournamentWinner(int iLeft, int iRight) const;
+    void buildTournament();
+    void replayTournament(int iBin);
+    bool isSumStale(int iCandidate) const;
+    void markChangedBins(int iBin, int iIteration);
     float reduceMagnitudes(int iBin);
     void clearOutput();
 
@@ -96,4 +104,11 @@ private:
     // with the bin, so these bins form one run and the harmonic sum can go partial by
     // partial over contiguous memory, in the same per-bin summation order.
     Vector<int> m_NumCandidatesOfPartial;
+    // Per bin: the iteration whose search last computed its candidate sum, and the
+    // iteration after which its magnitude last changed.
+    Vector<int> m_ComputedAt;
+    Vector<int> m_ChangedAt;
+    // Nodes 1.. of a complete binary tree over the bins (leaves padded with -1).
+    Vector<int> m_Tournament;
+    bool m_bReductionsOnlyLower = false;
 };

@@ -3,6 +3,13 @@
 #include "vtrAllocator.h"
 #include "vtrVecLib.h"
 
+#include "vtrVecLibAccelerate.h"
+
+#ifdef VTR_HAVE_ACCELERATE
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -11,6 +18,79 @@ namespace
 {
 // Table steps at conversion ratios down to 1/512.
 constexpr int64_t kMinTapStep = 64;
+
+// Four frames whose windows start iHop samples apart: each the left wing summed from
+// its newest sample down, then the right wing upwards, as ResampleData sums them.
+void sumFourInPlainOrder(const float* pfLeftTaps, int iNumLeft, const float* pfRightTaps, int iNumRight,
+                         const float* pfNewest, int64_t iHop, float fGain, float* pfY)
+{
+    const float* x0 = pfNewest;
+    const float* x1 = pfNewest + iHop;
+    const float* x2 = pfNewest + 2 * iHop;
+    const float* x3 = pfNewest + 3 * iHop;
+    float l0 = 0.f, l1 = 0.f, l2 = 0.f, l3 = 0.f;
+    for (int j = 0; j < iNumLeft; ++j)
+    {
+        const float fTap = pfLeftTaps[j];
+        l0 += fTap * x0[-j];
+        l1 += fTap * x1[-j];
+        l2 += fTap * x2[-j];
+        l3 += fTap * x3[-j];
+    }
+    float r0 = 0.f, r1 = 0.f, r2 = 0.f, r3 = 0.f;
+    for (int j = 0; j < iNumRight; ++j)
+    {
+        const float fTap = pfRightTaps[j];
+        r0 += fTap * x0[1 + j];
+        r1 += fTap * x1[1 + j];
+        r2 += fTap * x2[1 + j];
+        r3 += fTap * x3[1 + j];
+    }
+    pfY[0] = (l0 + r0) * fGain;
+    pfY[1] = (l1 + r1) * fGain;
+    pfY[2] = (l2 + r2) * fGain;
+    pfY[3] = (l3 + r3) * fGain;
+}
+
+#ifdef VTR_HAVE_ACCELERATE
+// Four dot products of the same taps with windows iHop samples apart, in vectors: one tap
+// load serves four windows, and one reduction finishes all four.
+VTR_AVX2_FMA void sumFourInVectors(const float* pfTaps, int iNumTaps, const float* pfFirst, int64_t iHop, float fGain,
+                                   float* pfY)
+{
+    const float* x0 = pfFirst;
+    const float* x1 = pfFirst + iHop;
+    const float* x2 = pfFirst + 2 * iHop;
+    const float* x3 = pfFirst + 3 * iHop;
+    __m256 a0 = _mm256_setzero_ps(), a1 = _mm256_setzero_ps(), a2 = _mm256_setzero_ps(), a3 = _mm256_setzero_ps();
+    int j = 0;
+    for (; j + 8 <= iNumTaps; j += 8)
+    {
+        const __m256 vTaps = _mm256_loadu_ps(pfTaps + j);
+        a0 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x0 + j), a0);
+        a1 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x1 + j), a1);
+        a2 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x2 + j), a2);
+        a3 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x3 + j), a3);
+    }
+    if (j < iNumTaps)
+    {
+        // Only the lanes inside the windows are read.
+        const __m256i vMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumTaps - j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256 vTaps = _mm256_maskload_ps(pfTaps + j, vMask);
+        a0 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x0 + j, vMask), a0);
+        a1 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x1 + j, vMask), a1);
+        a2 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x2 + j, vMask), a2);
+        a3 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x3 + j, vMask), a3);
+    }
+    const __m256 vPairs = _mm256_hadd_ps(_mm256_hadd_ps(a0, a1), _mm256_hadd_ps(a2, a3));
+    const __m128 vSums = _mm_add_ps(_mm256_castps256_ps128(vPairs), _mm256_extractf128_ps(vPairs, 1));
+    _mm_storeu_ps(pfY, _mm_mul_ps(vSums, _mm_set1_ps(fGain)));
+}
+#else
+void sumFourInVectors(const float*, int, const float*, int64_t, float, float*)
+{
+}
+#endif
 }
 
 CResampleFloat::CResampleFloat(int iOrder, int iMaxFrames, int iNumChannels, bool bOption)
@@ -78,27 +158,22 @@ int CResampleFloat::FillPreBuffer(const char* pcIn, unsigned int iNumChannels, u
 int CResampleFloat::Process(const char* pcIn, char* pcOut, float fInputSampleRate, float fOutputSampleRate,
                             unsigned int iNumChannels, unsigned int iNumFrames)
 {
-    CallPlan plan;
-    if (!PlanCall(fInputSampleRate, fOutputSampleRate, iNumChannels, iNumFrames, plan))
-        return 0;
-    if ((iNumFrames > 0 && pcIn == nullptr) || (plan.iOutputFrames > 0 && pcOut == nullptr))
-        return 0;
-
-    const double dStart = BeginCall(pcIn, iNumFrames, plan);
-    const float* pfX = static_cast<const float*>(m_pX);
-    float* pfY = reinterpret_cast<float*>(pcOut);
-    // The tap buffers pay with vector dot products where the phase repeats; the portable
-    // table keeps the plain loop and with it its exact summation order.
-    const bool bTapBuffers = vtrVecLibGetCPUType() == kUsedCPUExtensionAccelerate && TapBuffersPay(plan);
-    for (int c = 0; c < m_iNumChannels; ++c)
-    {
-        m_dTime = dStart;
-        if (bTapBuffers)
-            ResampleDataWithTapBuffers(pfX + c, pfY + c, plan, m_dTime);
-        else
-            ResampleData(pfX + c, pfY + c, plan, m_dTime);
-    }
-    return EndCall(plan, plan.iOutputFrames);
+    const bool bAccelerated = vtrVecLibGetCPUType() == kUsedCPUExtensionAccelerate;
+    return ProcessSamples<float>(pcIn, pcOut, fInputSampleRate, fOutputSampleRate, iNumChannels, iNumFrames,
+                                 [this, bAccelerated](const float* pfX, float* pfY, const CallPlan& plan, double& dTime) {
+                                     // Where the phase stays, the taps are worked out once a call.
+                                     // The portable table then sums four frames side by side in
+                                     // the plain loop's order; the accelerated one sums in
+                                     // vectors.
+                                     if (!TapBuffersPay(plan))
+                                         ResampleData(pfX, pfY, plan, dTime);
+                                     else if (m_iNumChannels == 1)
+                                         ResampleMonoWithFixedPhase(pfX, pfY, plan, dTime, bAccelerated);
+                                     else if (bAccelerated)
+                                         ResampleDataWithTapBuffers(pfX, pfY, plan, dTime);
+                                     else
+                                         ResampleData(pfX, pfY, plan, dTime);
+                                 });
 }
 
 void CResampleFloat::ResampleData(const float* pfX, float* pfY, const CallPlan& plan, double& dTime) const
@@ -157,6 +232,71 @@ bool CResampleFloat::TapBuffersPay(const CallPlan& plan) const
 {
     const float fInc = static_cast<float>(plan.dInc);
     return fInc >= 2.f && fInc == std::floor(fInc) && TapBuffersFit(plan.iStep);
+}
+
+void CResampleFloat::ResampleMonoWithFixedPhase(const float* pfX, float* pfY, const CallPlan& plan, double& dTime,
+                                                bool bVectors)
+{
+    const int64_t iStep = plan.iStep;
+    const float fInc = static_cast<float>(plan.dInc);
+    const int64_t iHop = static_cast<int64_t>(fInc);
+    const int64_t iLeftEnd = static_cast<int64_t>(m_iNumTableEntries) * 128;
+    const int64_t iRightEnd = static_cast<int64_t>(m_iNumTableEntries - 1) * 128;
+    float* pfBothWings = m_pfSampleScratch;
+
+    int64_t iTapPhase = -1;
+    int iNumLeft = 0, iNumRight = 0;
+    for (int k = 0; k < plan.iOutputFrames;)
+    {
+        const int64_t p = static_cast<int64_t>(dTime * 32768.0);
+        const int64_t n = p >> 15;
+        const int64_t iPhase = p & 32767;
+        if (iPhase != iTapPhase)
+        {
+            iNumLeft = FillTaps((iPhase * iStep) >> 15, iLeftEnd, iStep, m_pfLeftTaps, false);
+            const int64_t iPhaseRight = (-p) & 32767;
+            const int64_t v = ((iPhaseRight * iStep) >> 15) + (iPhaseRight == 0 ? iStep : 0);
+            iNumRight = FillTaps(v, iRightEnd, iStep, m_pfRightTaps, false);
+            std::reverse_copy(m_pfLeftTaps, m_pfLeftTaps + iNumLeft, pfBothWings);
+            std::copy(m_pfRightTaps, m_pfRightTaps + iNumRight, pfBothWings + iNumLeft);
+            iTapPhase = iPhase;
+        }
+        // Four frames at once where the next three keep the phase, iHop samples apart
+        // (always, but for the last frames of a call).
+        bool bFour = k + 4 <= plan.iOutputFrames;
+        double dNext = dTime;
+        for (int64_t m = 1; m < 4 && bFour; ++m)
+        {
+            dNext += fInc;
+            const int64_t q = static_cast<int64_t>(dNext * 32768.0);
+            bFour = (q & 32767) == iPhase && (q >> 15) == n + m * iHop;
+        }
+        assert(n - iNumLeft + 1 >= -FramesBelow());
+        const int iFrames = bFour ? 4 : 1;
+        assert(n + (iFrames - 1) * iHop + iNumRight < FramesAbove());
+        if (bFour && bVectors)
+            sumFourInVectors(pfBothWings, iNumLeft + iNumRight, pfX + (n - iNumLeft + 1), iHop, plan.fGain, pfY + k);
+        else if (bFour)
+            sumFourInPlainOrder(m_pfLeftTaps, iNumLeft, m_pfRightTaps, iNumRight, pfX + n, iHop, plan.fGain, pfY + k);
+        else if (bVectors)
+        {
+            float fAcc = 0.f;
+            vtrfRealDotProduct(pfBothWings, pfX + (n - iNumLeft + 1), &fAcc, iNumLeft + iNumRight);
+            pfY[k] = fAcc * plan.fGain;
+        }
+        else
+        {
+            float fAcc = 0.f, fAcc2 = 0.f;
+            for (int j = 0; j < iNumLeft; ++j)
+                fAcc += m_pfLeftTaps[j] * pfX[n - j];
+            for (int j = 0; j < iNumRight; ++j)
+                fAcc2 += m_pfRightTaps[j] * pfX[n + 1 + j];
+            pfY[k] = (fAcc + fAcc2) * plan.fGain;
+        }
+        for (int m = 0; m < iFrames; ++m)
+            dTime += fInc;
+        k += iFrames;
+    }
 }
 
 // The taps at table positions iFirst, iFirst + iStep, ... below iEnd, interpolated as in

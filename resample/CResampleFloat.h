@@ -28,6 +28,10 @@ private:
     /// and each wing summed by vtrfRealDotProduct (interleaved channels are gathered into
     /// a scratch buffer first, so every channel sums as a mono signal would).
     void ResampleDataWithTapBuffers(const float* pfX, float* pfY, const CallPlan& plan, double& dTime);
+    /// Mono input whose phase stays for the call (TapBuffersPay): the taps once, then
+    /// four frames at a time; bVectors sums in vectors, otherwise in the plain loop's
+    /// order, to the same bits as ResampleData.
+    void ResampleMonoWithFixedPhase(const float* pfX, float* pfY, const CallPlan& plan, double& dTime, bool bVectors);
     int FillTaps(int64_t iFirst, int64_t iEnd, int64_t iStep, float* pfTaps, bool bReversed) const;
     bool TapBuffersFit(int64_t iStep) const;
     bool TapBuffersPay(const CallPlan& plan) const;
@@ -36,6 +40,8 @@ private:
     // order) and of the right wing.
     float* m_pfLeftTaps = nullptr;
     float* m_pfRightTaps = nullptr;
+    // Interleaved channels gathered for one frame; for mono input, both wings' taps
+    // one after the other.
     float* m_pfSampleScratch = nullptr;
     int m_iTapCapacity = 0;
 };
