@@ -149,6 +149,7 @@ int IterativeHSS::init(const Config& config)
     while (iLeaves < n)
         iLeaves *= 2;
     m_Tournament.allocate(2 * iLeaves);
+    m_TournamentSums.allocate(2 * iLeaves);
     allocateAndComputePartialOffsets();
     computeNumPartialsPerBin();
     computeCandidatesPerPartial();
@@ -271,6 +272,49 @@ int IterativeHSS::findMaxOfSums() const
     return iBest;
 }
 
+// A tournament over the bins' sums: each node holds the winner of its two children,
+// the larger sum and of equals the left one (the lower bins), so the root is the first
+// maximum, as vtrfRealFindMax finds it. Nodes keep the winner's sum beside its bin, so
+// that one changed sum replays its path to the root reading only its siblings.
+void IterativeHSS::buildTournament()
+{
+    const int iLeaves = m_Tournament.size() / 2;
+    int* piBins = m_Tournament.getPointer();
+    float* pfSums = m_TournamentSums.getPointer();
+    for (int i = 0; i < iLeaves; ++i)
+    {
+        const bool bPadding = i >= m_Config.m_iNumBins;
+        piBins[iLeaves + i] = bPadding ? -1 : i;
+        pfSums[iLeaves + i] = bPadding ? -std::numeric_limits<float>::infinity() : m_HarmonicSum[i];
+    }
+    for (int i = iLeaves - 1; i >= 1; --i)
+    {
+        const int iWinner = pfSums[2 * i + 1] > pfSums[2 * i] ? 2 * i + 1 : 2 * i;
+        piBins[i] = piBins[iWinner];
+        pfSums[i] = pfSums[iWinner];
+    }
+}
+
+void IterativeHSS::replayTournament(int iBin)
+{
+    int* piBins = m_Tournament.getPointer();
+    float* pfSums = m_TournamentSums.getPointer();
+    int iNode = m_Tournament.size() / 2 + iBin;
+    int iWinner = iBin;
+    float fWinner = m_HarmonicSum[iBin];
+    pfSums[iNode] = fWinner;
+    for (; iNode > 1; iNode /= 2)
+    {
+        const int iSibling = iNode ^ 1;
+        const float fSibling = pfSums[iSibling];
+        const bool bSiblingWins = (iSibling & 1) ? fSibling > fWinner : !(fWinner > fSibling);
+        iWinner = bSiblingWins ? piBins[iSibling] : iWinner;
+        fWinner = bSiblingWins ? fSibling : fWinner;
+        piBins[iNode / 2] = iWinner;
+        pfSums[iNode / 2] = fWinner;
+    }
+}
+
 // Reductions only lower non-negative magnitudes, and a float sum of non-negative
 // products in a fixed order never rises when a term falls: a sum computed before some
 // of its partials were reduced is an upper bound of its current value. So the first
@@ -293,32 +337,6 @@ int IterativeHSS::findBestCandidate(int iIteration)
     }
 }
 
-// A tournament over the bins' sums: each node holds the winner of its two children,
-// the larger sum and of equals the lower bin, so the root is the first maximum, as
-// vtrfRealFindMax finds it. One changed sum replays only its path to the root.
-int IterativeHSS::tournamentWinner(int iLeft, int iRight) const
-{
-    if (iRight < 0)
-        return iLeft;
-    return m_HarmonicSum[iRight] > m_HarmonicSum[iLeft] ? iRight : iLeft;
-}
-
-void IterativeHSS::buildTournament()
-{
-    const int iLeaves = m_Tournament.size() / 2;
-    int* piNodes = m_Tournament.getPointer();
-    for (int i = 0; i < iLeaves; ++i)
-        piNodes[iLeaves + i] = i < m_Config.m_iNumBins ? i : -1;
-    for (int i = iLeaves - 1; i >= 1; --i)
-        piNodes[i] = tournamentWinner(piNodes[2 * i], piNodes[2 * i + 1]);
-}
-
-void IterativeHSS::replayTournament(int iBin)
-{
-    int* piNodes = m_Tournament.getPointer();
-    for (int i = (m_Tournament.size() / 2 + iBin) / 2; i >= 1; i /= 2)
-        piNodes[i] = tournamentWinner(piNodes[2 * i], piNodes[2 * i + 1]);
-}
 
 bool IterativeHSS::isSumStale(int iCandidate) const
 {

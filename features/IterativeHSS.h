@@ -84,7 +84,6 @@ private:
     bool areMagnitudesFiniteAndNonNegative() const;
     int findMaxOfSums() const;
     int findBestCandidate(int iIteration);
-    int tournamentWinner(int iLeft, int iRight) const;
     void buildTournament();
     void replayTournament(int iBin);
     bool isSumStale(int iCandidate) const;
@@ -108,7 +107,9 @@ private:
     // iteration after which its magnitude last changed.
     Vector<int> m_ComputedAt;
     Vector<int> m_ChangedAt;
-    // Nodes 1.. of a complete binary tree over the bins (leaves padded with -1).
+    // Nodes 1.. of a complete binary tree over the bins: the winning bin (-1 for the
+    // padding leaves) and its sum.
     Vector<int> m_Tournament;
+    Vector<float> m_TournamentSums;
     bool m_bReductionsOnlyLower = false;
 };
