@@ -86,11 +86,54 @@ VTR_AVX2_FMA void sumFourInVectors(const float* pfTaps, int iNumTaps, const floa
     const __m128 vSums = _mm_add_ps(_mm256_castps256_ps128(vPairs), _mm256_extractf128_ps(vPairs, 1));
     _mm_storeu_ps(pfY, _mm_mul_ps(vSums, _mm_set1_ps(fGain)));
 }
+
+// One wing at a phase that changes from frame to frame: the taps at table positions
+// u0, u0 + iStep, ... interpolated eight at a time (two gathers) and multiplied with
+// the samples pfX[0], pfX[iDirection], ... in the same pass.
+VTR_AVX2_FMA float sumWingInVectors(const float* pfTable, const float* pfDelta, int64_t u0, int iCount, int64_t iStep,
+                                    const float* pfX, bool bDownwards)
+{
+    const __m256i vLaneSteps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(static_cast<int>(iStep)));
+    const __m256i vReverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    __m256 vAcc = _mm256_setzero_ps();
+    int j = 0;
+    for (; j + 8 <= iCount; j += 8)
+    {
+        const __m256i vU = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0 + j * iStep)), vLaneSteps);
+        const __m256i vIdx = _mm256_srli_epi32(vU, 7);
+        const __m256 vFrac = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(vU, _mm256_set1_epi32(127))), _mm256_set1_ps(0.0078125f));
+        const __m256 vCoef = _mm256_fmadd_ps(vFrac, _mm256_i32gather_ps(pfDelta, vIdx, 4), _mm256_i32gather_ps(pfTable, vIdx, 4));
+        const __m256 vX = bDownwards ? _mm256_permutevar8x32_ps(_mm256_loadu_ps(pfX - j - 7), vReverse) : _mm256_loadu_ps(pfX + j);
+        vAcc = _mm256_fmadd_ps(vCoef, vX, vAcc);
+    }
+    __m128 v = _mm_add_ps(_mm256_castps256_ps128(vAcc), _mm256_extractf128_ps(vAcc, 1));
+    v = _mm_add_ps(v, _mm_movehl_ps(v, v));
+    v = _mm_add_ss(v, _mm_movehdup_ps(v));
+    float fAcc = _mm_cvtss_f32(v);
+    for (; j < iCount; ++j)
+    {
+        const int64_t u = u0 + j * iStep;
+        const int64_t iIdx = u >> 7;
+        const float fCoef = (static_cast<float>(u & 127) * 0.0078125f) * pfDelta[iIdx] + pfTable[iIdx];
+        fAcc += fCoef * (bDownwards ? pfX[-j] : pfX[j]);
+    }
+    return fAcc;
+}
 #else
 void sumFourInVectors(const float*, int, const float*, int64_t, float, float*)
 {
 }
+
+float sumWingInVectors(const float*, const float*, int64_t, int, int64_t, const float*, bool)
+{
+    return 0.f;
+}
 #endif
+
+int countTaps(int64_t iFirst, int64_t iEnd, int64_t iStep)
+{
+    return iFirst < iEnd ? static_cast<int>((iEnd - iFirst + iStep - 1) / iStep) : 0;
+}
 }
 
 CResampleFloat::CResampleFloat(int iOrder, int iMaxFrames, int iNumChannels, bool bOption)
@@ -166,7 +209,13 @@ int CResampleFloat::Process(const char* pcIn, char* pcOut, float fInputSampleRat
                                      // the plain loop's order; the accelerated one sums in
                                      // vectors.
                                      if (!TapBuffersPay(plan))
-                                         ResampleData(pfX, pfY, plan, dTime);
+                                     {
+                                         // Upsampling has too few taps a wing to pay.
+                                         if (bAccelerated && plan.fFactor < 1.f && TapBuffersFit(plan.iStep))
+                                             ResampleDataInVectors(pfX, pfY, plan, dTime);
+                                         else
+                                             ResampleData(pfX, pfY, plan, dTime);
+                                     }
                                      else if (m_iNumChannels == 1)
                                          ResampleMonoWithFixedPhase(pfX, pfY, plan, dTime, bAccelerated);
                                      else if (bAccelerated)
@@ -216,6 +265,44 @@ void CResampleFloat::ResampleData(const float* pfX, float* pfY, const CallPlan& 
         }
         assert(i - 1 < FramesAbove());
 
+        pfY[k * iStride] = (fAcc + fAcc2) * plan.fGain;
+        dTime += fInc;
+    }
+}
+
+void CResampleFloat::ResampleDataInVectors(const float* pfX, float* pfY, const CallPlan& plan, double& dTime)
+{
+    const int64_t iStride = m_iNumChannels;
+    const int64_t iStep = plan.iStep;
+    const float fInc = static_cast<float>(plan.dInc);
+    const float* pfTable = static_cast<const float*>(m_pImpulse);
+    const float* pfDelta = static_cast<const float*>(m_pImpulseDelta);
+    const int64_t iLeftEnd = static_cast<int64_t>(m_iNumTableEntries) * 128;
+    const int64_t iRightEnd = static_cast<int64_t>(m_iNumTableEntries - 1) * 128;
+
+    for (int k = 0; k < plan.iOutputFrames; ++k)
+    {
+        const int64_t p = static_cast<int64_t>(dTime * 32768.0);
+        const int64_t n = p >> 15;
+        const int64_t u = ((p & 32767) * iStep) >> 15;
+        const int64_t iPhaseRight = (-p) & 32767;
+        const int64_t v = ((iPhaseRight * iStep) >> 15) + (iPhaseRight == 0 ? iStep : 0);
+        const int iNumLeft = countTaps(u, iLeftEnd, iStep);
+        const int iNumRight = countTaps(v, iRightEnd, iStep);
+        assert(n - iNumLeft + 1 >= -FramesBelow());
+        assert(n + iNumRight < FramesAbove());
+        // Interleaved channels are gathered first, so that every channel sums as mono would.
+        const float* pfNewest = pfX + n * iStride;
+        if (iStride != 1)
+        {
+            assert(iNumLeft + iNumRight <= 2 * m_iTapCapacity);
+            const float* pfFirst = pfX + (n - iNumLeft + 1) * iStride;
+            for (int j = 0; j < iNumLeft + iNumRight; ++j)
+                m_pfSampleScratch[j] = pfFirst[j * iStride];
+            pfNewest = m_pfSampleScratch + (iNumLeft - 1);
+        }
+        const float fAcc = sumWingInVectors(pfTable, pfDelta, u, iNumLeft, iStep, pfNewest, true);
+        const float fAcc2 = sumWingInVectors(pfTable, pfDelta, v, iNumRight, iStep, pfNewest + 1, false);
         pfY[k * iStride] = (fAcc + fAcc2) * plan.fGain;
         dTime += fInc;
     }

@@ -24,6 +24,9 @@ public:
 
 private:
     void ResampleData(const float* pfX, float* pfY, const CallPlan& plan, double& dTime) const;
+    /// ResampleData for the accelerated table where the phase moves: taps interpolated
+    /// and summed eight at a time.
+    void ResampleDataInVectors(const float* pfX, float* pfY, const CallPlan& plan, double& dTime);
     /// The same filter, with the interpolated taps of a phase kept while the phase repeats
     /// and each wing summed by vtrfRealDotProduct (interleaved channels are gathered into
     /// a scratch buffer first, so every channel sums as a mono signal would).
