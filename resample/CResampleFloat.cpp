@@ -87,6 +87,22 @@ VTR_AVX2_FMA void sumFourInVectors(const float* pfTaps, int iNumTaps, const floa
     _mm_storeu_ps(pfY, _mm_mul_ps(vSums, _mm_set1_ps(fGain)));
 }
 
+// One frame of sumFourInVectors, to the same bits: same lanes, same reduction order.
+VTR_AVX2_FMA float sumOneInVectors(const float* pfTaps, int iNumTaps, const float* pfFirst)
+{
+    __m256 a = _mm256_setzero_ps();
+    int j = 0;
+    for (; j + 8 <= iNumTaps; j += 8)
+        a = _mm256_fmadd_ps(_mm256_loadu_ps(pfTaps + j), _mm256_loadu_ps(pfFirst + j), a);
+    if (j < iNumTaps)
+    {
+        const __m256i vMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumTaps - j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        a = _mm256_fmadd_ps(_mm256_maskload_ps(pfTaps + j, vMask), _mm256_maskload_ps(pfFirst + j, vMask), a);
+    }
+    const __m256 vPairs = _mm256_hadd_ps(_mm256_hadd_ps(a, a), _mm256_hadd_ps(a, a));
+    return _mm_cvtss_f32(_mm_add_ps(_mm256_castps256_ps128(vPairs), _mm256_extractf128_ps(vPairs, 1)));
+}
+
 // One wing at a phase that changes from frame to frame: the taps at table positions
 // u0, u0 + iStep, ... interpolated eight at a time (two gathers) and multiplied with
 // the samples pfX[0], pfX[iDirection], ... in the same pass.
@@ -124,6 +140,11 @@ void sumFourInVectors(const float*, int, const float*, int64_t, float, float*)
 {
 }
 
+float sumOneInVectors(const float*, int, const float*)
+{
+    return 0.f;
+}
+
 float sumWingInVectors(const float*, const float*, int64_t, int, int64_t, const float*, bool)
 {
     return 0.f;
@@ -158,7 +179,7 @@ int CResampleFloat::Init()
     AllocateFixedOutput();
     // Enough for the table steps down to kMinTapStep; smaller ones keep the plain loop.
     m_iTapCapacity = static_cast<int>(static_cast<int64_t>(m_iNumTableEntries) * 128 / kMinTapStep + 2);
-    m_pfLeftTaps = vtrfMalloc(m_iTapCapacity);
+    m_pfLeftTaps = vtrfMalloc(2 * m_iTapCapacity);
     m_pfRightTaps = vtrfMalloc(m_iTapCapacity);
     m_pfSampleScratch = vtrfMalloc(2 * m_iTapCapacity);
     InitTables(m_iNumTableEntries);
@@ -366,11 +387,7 @@ void CResampleFloat::ResampleMonoWithFixedPhase(const float* pfX, float* pfY, co
         else if (bFour)
             sumFourInPlainOrder(m_pfLeftTaps, iNumLeft, m_pfRightTaps, iNumRight, pfX + n, iHop, plan.fGain, pfY + k);
         else if (bVectors)
-        {
-            float fAcc = 0.f;
-            vtrfRealDotProduct(pfBothWings, pfX + (n - iNumLeft + 1), &fAcc, iNumLeft + iNumRight);
-            pfY[k] = fAcc * plan.fGain;
-        }
+            pfY[k] = sumOneInVectors(pfBothWings, iNumLeft + iNumRight, pfX + (n - iNumLeft + 1)) * plan.fGain;
         else
         {
             float fAcc = 0.f, fAcc2 = 0.f;
@@ -421,26 +438,19 @@ void CResampleFloat::ResampleDataWithTapBuffers(const float* pfX, float* pfY, co
         const int64_t iPhase = p & 32767;
         if (iPhase != iTapPhase)
         {
+            // Both wings one after the other, the left one reversed.
             iNumLeft = FillTaps((iPhase * iStep) >> 15, iLeftEnd, iStep, m_pfLeftTaps, true);
             const int64_t iPhaseRight = (-p) & 32767;
             const int64_t v = ((iPhaseRight * iStep) >> 15) + (iPhaseRight == 0 ? iStep : 0);
-            iNumRight = FillTaps(v, iRightEnd, iStep, m_pfRightTaps, false);
+            iNumRight = FillTaps(v, iRightEnd, iStep, m_pfLeftTaps + iNumLeft, false);
             iTapPhase = iPhase;
         }
         assert(n - iNumLeft + 1 >= -FramesBelow());
         assert(n + iNumRight < FramesAbove());
-        const float* pfWindow = pfX + (n - iNumLeft + 1);
-        if (iStride != 1)
-        {
-            const float* pfFirst = pfX + (n - iNumLeft + 1) * iStride;
-            for (int j = 0; j < iNumLeft + iNumRight; ++j)
-                m_pfSampleScratch[j] = pfFirst[j * iStride];
-            pfWindow = m_pfSampleScratch;
-        }
-        float fAcc = 0.f, fAcc2 = 0.f;
-        vtrfRealDotProduct(m_pfLeftTaps, pfWindow, &fAcc, iNumLeft);
-        vtrfRealDotProduct(m_pfRightTaps, pfWindow + iNumLeft, &fAcc2, iNumRight);
-        pfY[k * iStride] = (fAcc + fAcc2) * plan.fGain;
+        const float* pfFirst = pfX + (n - iNumLeft + 1) * iStride;
+        for (int j = 0; j < iNumLeft + iNumRight; ++j)
+            m_pfSampleScratch[j] = pfFirst[j * iStride];
+        pfY[k * iStride] = sumOneInVectors(m_pfLeftTaps, iNumLeft + iNumRight, m_pfSampleScratch) * plan.fGain;
         dTime += fInc;
     }
 }
