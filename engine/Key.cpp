@@ -28,16 +28,17 @@ constexpr float afTemperley[] = {5.0f, 2.0f, 3.5f, 2.0f, 4.5f, 4.0f, 2.0f, 4.5f,
 // and of its opening (index = semitones above the tonic), for major keys (whole, then
 // opening) and minor keys (the same), and a constant added to every minor key's score.
 // Made on 2026-12-12 by `scripts/fit-key-profile.py TRAINING RENDERS` (softmax over the
-// 24 keys, cross-entropy, ridge 0.01) from this engine's chroma of 1,992 renders of 664
-// key-labelled classical pieces (134 composers; FluidR3 and TimGM6mb soundfonts, and a
-// detuned, equalised, reverberant, lossy set), which scripts/render-training-corpus.sh
-// makes. Results on held-out composers are in the README.
+// 24 keys, cross-entropy, ridge 0.03, major and minor pieces weighing the same) from
+// this engine's chroma of 1,992 renders of 664 key-labelled classical pieces (134
+// composers; FluidR3 and TimGM6mb soundfonts, and a detuned, equalised, reverberant,
+// lossy set), which scripts/render-training-corpus.sh makes. Results on held-out
+// composers are in the README.
 constexpr float afClassicalWeights[] = {
-    0.994889f, -0.472205f, 0.149442f, -0.725659f, 0.322268f, 0.20991f, -0.315806f, 0.811419f, -0.256042f, -0.51929f, -0.73224f, 0.533313f,
-    0.716629f, -0.232748f, -0.0709128f, -0.443954f, 0.461655f, 0.135707f, -0.226891f, 0.856101f, -0.228141f, -0.61903f, -0.607978f, 0.259563f,
-    1.0426f, -0.788759f, 0.387357f, 0.351843f, -0.473501f, -0.142623f, -0.302646f, 0.737943f, 0.116251f, -0.822007f, -0.184352f, 0.0778993f,
-    0.720482f, -0.565482f, 0.272339f, 0.401683f, -0.409012f, -0.094906f, 0.077943f, 0.562382f, -0.187229f, -0.470964f, -0.43637f, 0.129135f};
-constexpr float fClassicalMinorBias = 0.410127f;
+    0.675163f, -0.342606f, 0.126253f, -0.533109f, 0.292806f, 0.152925f, -0.176098f, 0.618072f, -0.243073f, -0.350362f, -0.564434f, 0.344049f,
+    0.616471f, -0.265239f, 0.0269405f, -0.416168f, 0.367805f, 0.160167f, -0.194517f, 0.655863f, -0.235909f, -0.450652f, -0.487283f, 0.222248f,
+    0.739252f, -0.649731f, 0.281155f, 0.340939f, -0.401665f, -0.0656236f, -0.25003f, 0.566605f, 0.0699093f, -0.578329f, -0.139231f, 0.0870664f,
+    0.589803f, -0.476147f, 0.213576f, 0.353513f, -0.345882f, -0.0699459f, 0.0209437f, 0.463735f, -0.153875f, -0.397037f, -0.335254f, 0.136718f};
+constexpr float fClassicalMinorBias = 0.620646f;
 // Chroma values below a thousandth carry no key information; the floor keeps their
 // logarithms from dominating.
 constexpr float fLogChromaFloor = 1e-3f;

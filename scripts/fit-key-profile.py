@@ -13,7 +13,8 @@ The model is a softmax over the 24 keys. Its input is the engine's chroma of the
 recording and of its first 15 s, each standardised after a logarithm. A key's score is
 one weight vector per mode applied to both, rotated to the key's tonic; a constant
 favours one mode. The 48 weights and the constant are fitted by cross-entropy on the
-training sets, with a small ridge penalty. The report is made by
+training sets, with a small ridge penalty; major and minor pieces weigh the same in
+the fit, so the corpus's share of major keys does not become a prior of the model. The report is made by
 cross-validation with folds by composer: a composer's pieces are never both in the
 fitting and in the testing part. The last lines print the fit on all pieces as C++.
 """
@@ -70,12 +71,14 @@ def read_published(training_dir):
 
 
 def read_detune_sources(render_dir):
-    """Which in-tune set each detuned render was made from (scripts/render-training-corpus.sh)."""
+    """Each detuned render's cents and the in-tune set it was made from
+    (scripts/render-training-corpus.sh)."""
     path = os.path.join(render_dir, "detune.tsv")
     if not os.path.exists(path):
         return {}
     with open(path) as f:
-        return {cols[0]: cols[2] for cols in (line.rstrip("\n").split("\t") for line in f) if len(cols) >= 3}
+        return {cols[0]: (int(cols[1]), cols[2])
+                for cols in (line.rstrip("\n").split("\t") for line in f) if len(cols) >= 3}
 
 
 def render_sets(render_dir):
@@ -168,18 +171,28 @@ def softmax(z):
     return e / e.sum(axis=1, keepdims=True)
 
 
-def fit(rotated, truth, ridge=1e-2, steps=3000):
+def mode_balance(truth):
+    """Per-piece weights that give major and minor pieces half the fit each: the
+    corpus's 65 % major keys say what Mutopia holds, not what listeners bring."""
+    minor = truth >= 12
+    if minor.all() or not minor.any():
+        return np.ones(len(truth))
+    return np.where(minor, 0.5 / minor.mean(), 0.5 / (1 - minor.mean()))
+
+
+def fit(rotated, truth, ridge=3e-2, steps=3000):
     """Cross-entropy fit by full-batch gradient descent (Adam): the weights of major
     keys, those of minor keys, and the minor keys' constant."""
     n, _, d = rotated.shape
     onehot = np.zeros((n, 24))
     onehot[np.arange(n), truth] = 1.0
+    weight = mode_balance(truth)[:, None]
     params = np.zeros(2 * d + 1)
     m = np.zeros_like(params)
     v = np.zeros_like(params)
     rate, beta1, beta2 = 0.05, 0.9, 0.999
     for step in range(1, steps + 1):
-        error = softmax(logits(params, rotated)) - onehot  # d loss / d logits
+        error = (softmax(logits(params, rotated)) - onehot) * weight  # d loss / d logits
         grad = np.empty_like(params)
         grad[:d] = np.einsum("nt,ntd->d", error[:, :12], rotated) / n
         grad[d:2 * d] = np.einsum("nt,ntd->d", error[:, 12:], rotated) / n
@@ -237,6 +250,10 @@ def error_kind(truth, estimate):
     return "other"
 
 
+def semitone_neighbour(key, direction):
+    return key - key % 12 + (key % 12 + direction) % 12
+
+
 def score(truth, estimate):
     import mir_eval
     weighted = np.mean([mir_eval.key.weighted_score(mir_eval_name(t), mir_eval_name(e))
@@ -292,20 +309,28 @@ def print_report(sets, estimates, detune_sources):
     if detuned is None or not detune_sources:
         return
     by_name = {s.name: s for s in sets}
-    print("\nDetuning (10 to 50 cents): exact % on the detuned renders and on the same pieces in tune:")
-    print(f"{'profile':<{width}}{'in tune':>9}{'detuned':>9}{'loss':>7}")
+    # A render 45 cents or more off sits within the tuning estimate's few cents of half a
+    # semitone, where the key a semitone away in the direction of the detuning is as
+    # true as the label: the last columns accept it there.
+    print("\nDetuning (10 to 50 cents): exact % on the detuned renders and on the same pieces in tune;"
+          "\nlast two columns: renders 45 cents or more off may also be named a semitone away:")
+    print(f"{'profile':<{width}}{'in tune':>9}{'detuned':>9}{'loss':>7}{'detuned':>9}{'loss':>7}")
     for profile, by_set in estimates.items():
-        hits_tuned, hits_detuned = [], []
+        hits_tuned, hits_detuned, hits_either = [], [], []
         for i, piece in enumerate(detuned.ids):
-            source = by_name.get(detune_sources.get(piece, ""))
+            cents, source_name = detune_sources.get(piece, (0, ""))
+            source = by_name.get(source_name)
             if source is None or piece not in source.index:
                 continue
             j = source.index[piece]
+            estimate, truth = by_set["detuned"][i], detuned.truth[i]
             hits_tuned.append(by_set[source.name][j] == source.truth[j])
-            hits_detuned.append(by_set["detuned"][i] == detuned.truth[i])
+            hits_detuned.append(estimate == truth)
+            hits_either.append(estimate == truth or
+                               (abs(cents) >= 45 and estimate == semitone_neighbour(truth, 1 if cents > 0 else -1)))
         if hits_tuned:
-            a, b = 100 * np.mean(hits_tuned), 100 * np.mean(hits_detuned)
-            print(f"{profile:<{width}}{a:>9.1f}{b:>9.1f}{a - b:>7.1f}")
+            a, b, c = (100 * np.mean(h) for h in (hits_tuned, hits_detuned, hits_either))
+            print(f"{profile:<{width}}{a:>9.1f}{b:>9.1f}{a - b:>7.1f}{c:>9.1f}{a - c:>7.1f}")
 
 
 def cpp_table(params):
@@ -324,7 +349,7 @@ def main():
     parser.add_argument("--train-sets", default="fluidr3,timgm,varied",
                         help="render sets the model is fitted on (default: %(default)s)")
     parser.add_argument("--folds", type=int, default=5, help="cross-validation folds by composer")
-    parser.add_argument("--ridge", type=float, default=1e-2, help="ridge penalty on the weights")
+    parser.add_argument("--ridge", type=float, default=3e-2, help="ridge penalty on the weights")
     parser.add_argument("--steps", type=int, default=3000, help="gradient steps of each fit")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     args = parser.parse_args()

@@ -12,13 +12,20 @@ corpus=$work/corpus renders=$work/renders
 mkdir -p "$corpus" "$renders/clean" "$renders/detuned"
 printf 'id\tlabel\tcomposer\ttitle\tseconds\tsource\tlicence\n' > "$corpus/labels.tsv"
 # Two keys of each kind per composer, so that every fold has something to hold out.
+# The detuned renders are 39 cents sharp (450 Hz), but the first is 54 cents sharp while
+# detune.tsv says 50: keyra hears it a semitone up, which only the scoring that accepts
+# a semitone's neighbour at 45 cents or more counts as right.
+: > "$renders/detune.tsv"
 n=0
 for entry in C:maj:one A:min:one G:maj:two E:min:two F:maj:three D:min:three Bb:maj:four G:min:four; do
   key=${entry%:*} composer=${entry##*:}
   id=piece$n
   printf '%s\t%s\t%s\tt\t6\ts\tPublic Domain\n' "$id" "$key" "$composer" >> "$corpus/labels.tsv"
   "$synth" --key "$key" --seconds 6 --rate 22050 --channels 1 "$renders/clean/$id.wav"
-  "$synth" --key "$key" --seconds 6 --rate 22050 --channels 1 --tuning 450 "$renders/detuned/$id.wav"
+  tuning=450 cents=39
+  [ $n = 0 ] && tuning=454 cents=50
+  "$synth" --key "$key" --seconds 6 --rate 22050 --channels 1 --tuning $tuning "$renders/detuned/$id.wav"
+  printf '%s\t%d\tclean\t0\tclean\n' "$id" "$cents" >> "$renders/detune.tsv"
   n=$((n + 1))
 done
 printf 'name\tmode\tvalues\tsource\n' > "$corpus/published-profiles.tsv"
@@ -40,6 +47,9 @@ grep -q 'constexpr float afClassicalWeights\[\] = {' <<<"$out" || fail "no fitte
 [ -s "$renders/keyra-clean.jsonl" ] || fail "no cached analysis"
 # The plain cadences are easy: every profile that the engine ranks gets them right.
 grep -E '^keyra general +100.0 /100.0' <<<"$out" >/dev/null || fail "general misses plain cadences"
+# In tune, detuned, loss; then detuned and loss with the half-semitone render accepted.
+grep -E '^keyra general +100\.0 +87\.5 +12\.5 +100\.0 +0\.0$' <<<"$out" >/dev/null ||
+  fail "the detuning table does not score the half-semitone render both ways"
 
 # Second run: the cached answers are used, nothing is analysed again.
 second=$(run 2>&1)
