@@ -307,9 +307,13 @@ void IterativeHSS::replayTournament(int iBin)
     {
         const int iSibling = iNode ^ 1;
         const float fSibling = pfSums[iSibling];
-        const bool bSiblingWins = (iSibling & 1) ? fSibling > fWinner : !(fWinner > fSibling);
-        iWinner = bSiblingWins ? piBins[iSibling] : iWinner;
-        fWinner = bSiblingWins ? fSibling : fWinner;
+        const int iSiblingBin = piBins[iSibling];
+        // A left sibling wins ties. Written without branches: which side wins is as good
+        // as random, and the sums are never NaN here.
+        const int iSiblingWins = static_cast<int>(fSibling > fWinner) | (static_cast<int>(fSibling == fWinner) & ~iSibling & 1);
+        const int iMask = -iSiblingWins;
+        iWinner = (iSiblingBin & iMask) | (iWinner & ~iMask);
+        fWinner = fSibling > fWinner ? fSibling : fWinner;
         piBins[iNode / 2] = iWinner;
         pfSums[iNode / 2] = fWinner;
     }
