@@ -285,20 +285,37 @@ VTR_AVX2_FMA int CvtrfFFTAccelerate::vtrfFFT(float* pfOutput, const float* pfInp
 {
     if (pfOutput == nullptr || pfInput == nullptr)
         return kInvalidFunctionArgumentError;
-    prepareInput(pfOutput, pfInput);
     const int N = m_iHalfLength;
     int j = 0;
+    if (m_iFFTLength == m_iBlockLength && m_eWindowType != kWindowNone && N >= 8)
+    {
+        // Without zero padding the window is applied on the way into the split arrays:
+        // the same products as prepareInput's, without its copy of the block.
+        for (; j + 8 <= N; j += 8)
+        {
+            __m256 even, odd, evenWindow, oddWindow;
+            loadDeinterleaved(pfInput + 2 * j, even, odd);
+            loadDeinterleaved(m_pfWindow + 2 * j, evenWindow, oddWindow);
+            _mm256_storeu_ps(m_pfRe + j, _mm256_mul_ps(even, evenWindow));
+            _mm256_storeu_ps(m_pfIm + j, _mm256_mul_ps(odd, oddWindow));
+        }
+    }
+    else
+    {
+        prepareInput(pfOutput, pfInput);
+        pfInput = pfOutput;
+    }
     for (; j + 8 <= N; j += 8)
     {
         __m256 even, odd;
-        loadDeinterleaved(pfOutput + 2 * j, even, odd);
+        loadDeinterleaved(pfInput + 2 * j, even, odd);
         _mm256_storeu_ps(m_pfRe + j, even);
         _mm256_storeu_ps(m_pfIm + j, odd);
     }
     for (; j < N; ++j)
     {
-        m_pfRe[j] = pfOutput[2 * j];
-        m_pfIm[j] = pfOutput[2 * j + 1];
+        m_pfRe[j] = pfInput[2 * j];
+        m_pfIm[j] = pfInput[2 * j + 1];
     }
     float* pfRe = nullptr;
     float* pfIm = nullptr;
