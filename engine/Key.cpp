@@ -25,8 +25,8 @@ constexpr float afModifiedKrumhansl[] = {
 constexpr float afTemperley[] = {5.0f, 2.0f, 3.5f, 2.0f, 4.5f, 4.0f, 2.0f, 4.5f, 2.0f, 3.5f, 1.5f, 4.0f,
                                  5.0f, 2.0f, 3.5f, 4.5f, 2.0f, 4.0f, 2.0f, 4.5f, 3.5f, 2.0f, 1.5f, 4.0f};
 // The classical profile: weights on the standardised log chroma of the whole recording
-// and of its opening (index = semitones above the tonic), for major keys (whole, then
-// opening) and minor keys (the same), and a constant added to every minor key's score.
+// and of its opening, then on their squares (index = semitones above the tonic), for
+// major keys and for minor keys, and a constant added to every minor key's score.
 // Made on 2026-12-12 by `scripts/fit-key-profile.py TRAINING RENDERS` (softmax over the
 // 24 keys, cross-entropy, ridge 0.03, major and minor pieces weighing the same) from
 // this engine's chroma of 1,992 renders of 664 key-labelled classical pieces (134
@@ -34,11 +34,15 @@ constexpr float afTemperley[] = {5.0f, 2.0f, 3.5f, 2.0f, 4.5f, 4.0f, 2.0f, 4.5f,
 // lossy set), which scripts/render-training-corpus.sh makes. Results on held-out
 // composers are in the README.
 constexpr float afClassicalWeights[] = {
-    0.675163f, -0.342606f, 0.126253f, -0.533109f, 0.292806f, 0.152925f, -0.176098f, 0.618072f, -0.243073f, -0.350362f, -0.564434f, 0.344049f,
-    0.616471f, -0.265239f, 0.0269405f, -0.416168f, 0.367805f, 0.160167f, -0.194517f, 0.655863f, -0.235909f, -0.450652f, -0.487283f, 0.222248f,
-    0.739252f, -0.649731f, 0.281155f, 0.340939f, -0.401665f, -0.0656236f, -0.25003f, 0.566605f, 0.0699093f, -0.578329f, -0.139231f, 0.0870664f,
-    0.589803f, -0.476147f, 0.213576f, 0.353513f, -0.345882f, -0.0699459f, 0.0209437f, 0.463735f, -0.153875f, -0.397037f, -0.335254f, 0.136718f};
-constexpr float fClassicalMinorBias = 0.620646f;
+    0.562718f, -0.23022f, 0.0700133f, -0.445799f, 0.296937f, 0.129591f, -0.169544f, 0.464569f, -0.194982f, -0.28501f, -0.515031f, 0.316759f,
+    0.505697f, -0.163714f, -0.0134807f, -0.335811f, 0.360347f, 0.130968f, -0.19022f, 0.515317f, -0.189227f, -0.383654f, -0.440067f, 0.203845f,
+    0.0712344f, 0.0620616f, 0.000633868f, 0.0576529f, -0.0310334f, -0.115609f, -0.0363937f, 0.106048f, 0.0272963f, -0.0923417f, 0.0115731f, -0.0611224f,
+    0.0744481f, 0.044792f, -0.0202464f, 0.0349029f, -0.00932537f, -0.089634f, -0.028084f, 0.0858354f, 0.0162004f, -0.0855314f, 0.0206861f, -0.0440438f,
+    0.581271f, -0.46701f, 0.256611f, 0.341733f, -0.364814f, -0.0704164f, -0.2132f, 0.453084f, 0.0460021f, -0.523936f, -0.0911619f, 0.0518368f,
+    0.436786f, -0.327869f, 0.209333f, 0.365445f, -0.330095f, -0.0573402f, 0.0238906f, 0.373229f, -0.150873f, -0.350472f, -0.30762f, 0.115585f,
+    0.122896f, 0.110763f, -0.00738171f, -0.0587267f, -0.0139107f, -0.0436995f, 0.0223288f, 0.104153f, -0.0844795f, 0.00895738f, -0.0970381f, -0.0638619f,
+    0.104761f, 0.0665608f, -0.0113157f, -0.0313108f, -0.0134523f, -0.0356168f, -0.0233647f, 0.0824395f, -0.0318698f, -0.0027676f, -0.0808754f, -0.0231873f};
+constexpr float fClassicalMinorBias = 0.492528f;
 // Chroma values below a thousandth carry no key information; the floor keeps their
 // logarithms from dominating.
 constexpr float fLogChromaFloor = 1e-3f;
@@ -130,16 +134,27 @@ Key::Key(const vantor::MusicTheory::PitchClass& root, const vantor::MusicTheory:
     buildTemplate(templates[KeyraIf::electronic], electronicProfiles);
     generalProfiles.applyExponentialWeighting();
     buildTemplate(templates[KeyraIf::general], generalProfiles);
-    buildFittedTemplate(templates[KeyraIf::classical], 0);
-    buildFittedTemplate(m_openingTemplate, 1);
+    buildFittedWeights(m_fittedWeights[0], 0);
+    buildFittedWeights(m_fittedWeights[1], 1);
+    templates[KeyraIf::classical].allocate(kChroma);
+    templates[KeyraIf::classical].copyFrom(m_fittedWeights[0].getPointer());
 }
 
-// iPart 0: the weights of the whole recording's features, 1: of the opening's.
-void Key::buildFittedTemplate(Vector<float>& target, int iPart) const
+// iPart 0: the weights of the whole recording's features, 1: of the opening's; each the
+// weights of the standardised log chroma, then of its squares, rotated to the root.
+void Key::buildFittedWeights(Vector<float>& target, int iPart) const
 {
-    target.allocate(kChroma);
-    target.copyFrom(afClassicalWeights + (isMajor(getKeyType()) ? 0 : 2 * kChroma) + iPart * kChroma);
-    target.circularShiftRight(getRoot().getChromaIndex());
+    const float* pfMode = afClassicalWeights + (isMajor(getKeyType()) ? 0 : 4 * kChroma);
+    const float* pfLinear = pfMode + iPart * kChroma;
+    const float* pfSquares = pfMode + (2 + iPart) * kChroma;
+    const int iRoot = getRoot().getChromaIndex();
+    target.allocate(kNumFittedFeatures);
+    for (int i = 0; i < kChroma; ++i)
+    {
+        const int iFromTonic = (i - iRoot + kChroma) % kChroma;
+        target[i] = pfLinear[iFromTonic];
+        target[kChroma + i] = pfSquares[iFromTonic];
+    }
 }
 
 void Key::buildTemplate(Vector<float>& target, const ChromaTemplateType& weighted) const
@@ -160,8 +175,11 @@ Key::Key(const Key& other) : vantor::MusicTheory::Key(other)
         templates[g].allocate(kChroma);
         templates[g].copyFrom(other.templates[g]);
     }
-    m_openingTemplate.allocate(kChroma);
-    m_openingTemplate.copyFrom(other.m_openingTemplate);
+    for (int p = 0; p < 2; ++p)
+    {
+        m_fittedWeights[p].allocate(kNumFittedFeatures);
+        m_fittedWeights[p].copyFrom(other.m_fittedWeights[p]);
+    }
 }
 
 Key& Key::operator=(const Key& other)
@@ -171,7 +189,8 @@ Key& Key::operator=(const Key& other)
         vantor::MusicTheory::Key::operator=(other);
         for (int g = 0; g < kNumGenres; ++g)
             templates[g].copyFrom(other.templates[g]);
-        m_openingTemplate.copyFrom(other.m_openingTemplate);
+        for (int p = 0; p < 2; ++p)
+            m_fittedWeights[p].copyFrom(other.m_fittedWeights[p]);
     }
     return *this;
 }
@@ -210,8 +229,8 @@ float Key::computeProbability(const Vector<float>& chroma, KeyraIf::GenreType eG
 {
     if (eGenre == KeyraIf::classical)
     {
-        Vector<float> features(kChroma);
-        standardiseLogChroma(chroma, features);
+        Vector<float> features(kNumFittedFeatures);
+        computeFittedFeatures(chroma, features);
         return computeFittedScore(features, features);
     }
     return computeEuclideanDistance(chroma, getTemplate(eGenre)) + computeTonicChordWeight(chroma);
@@ -220,10 +239,17 @@ float Key::computeProbability(const Vector<float>& chroma, KeyraIf::GenreType eG
 float Key::computeFittedScore(const Vector<float>& features, const Vector<float>& openingFeatures) const
 {
     float fWhole = 0.f, fOpening = 0.f;
-    vtrfRealDotProduct(features.getPointer(), templates[KeyraIf::classical].getPointer(), &fWhole, kChroma);
-    vtrfRealDotProduct(openingFeatures.getPointer(), m_openingTemplate.getPointer(), &fOpening, kChroma);
+    vtrfRealDotProduct(features.getPointer(), m_fittedWeights[0].getPointer(), &fWhole, kNumFittedFeatures);
+    vtrfRealDotProduct(openingFeatures.getPointer(), m_fittedWeights[1].getPointer(), &fOpening, kNumFittedFeatures);
     const float fScore = fWhole + fOpening;
     return isMajor(getKeyType()) ? fScore : fScore + fClassicalMinorBias;
+}
+
+void Key::computeFittedFeatures(const Vector<float>& chroma, Vector<float>& features)
+{
+    standardiseLogChroma(chroma, features);
+    for (int i = 0; i < kChroma; ++i)
+        features[kChroma + i] = features[i] * features[i];
 }
 
 void Key::standardiseLogChroma(const Vector<float>& chroma, Vector<float>& features)

@@ -44,10 +44,13 @@ public:
     /// the chroma standing for the opening too. Throws std::invalid_argument for a value
     /// that names no genre.
     float computeProbability(const Vector<float>& chroma, KeyraIf::GenreType eGenre) const;
-    /// The classical profile's score, a logit: the fitted templates' dot products with the
-    /// features (from standardiseLogChroma) of the whole recording and of its opening,
+    /// The classical profile's score, a logit: the fitted weights' dot products with the
+    /// features (from computeFittedFeatures) of the whole recording and of its opening,
     /// plus the constant of the key's mode.
     float computeFittedScore(const Vector<float>& features, const Vector<float>& openingFeatures) const;
+    /// The kNumFittedFeatures values the classical profile scores: the standardised log
+    /// chroma, then its squares.
+    static void computeFittedFeatures(const Vector<float>& chroma, Vector<float>& features);
     /// The features the classical profile was fitted on: the logarithm of the chroma
     /// (with a floor), shifted to mean 0 and scaled to unit root mean square. A flat or
     /// all-zero chroma gives zeros.
@@ -63,11 +66,13 @@ public:
     /// Whether the value names one of the genre profiles.
     static bool isGenre(KeyraIf::GenreType eGenre);
     static constexpr int kNumChroma = 12;
+    static constexpr int kNumFittedFeatures = 2 * kNumChroma;
 
 private:
     void buildTemplate(Vector<float>& target, const ChromaTemplateType& weighted) const;
-    void buildFittedTemplate(Vector<float>& target, int iPart) const;
+    void buildFittedWeights(Vector<float>& target, int iPart) const;
 
     Vector<float> templates[kNumGenres];
-    Vector<float> m_openingTemplate; // classical: the weights of the opening's features
+    // classical: the weights of the whole recording's features and of the opening's
+    Vector<float> m_fittedWeights[2];
 };

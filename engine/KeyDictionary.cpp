@@ -117,10 +117,10 @@ void KeyDictionary::computeProbabilities(const Vector<float>& chroma, const Vect
 void KeyDictionary::computeFittedProbabilities(const Vector<float>& chroma, const Vector<float>& openingChroma,
                                                Vector<float>& probabilities) const
 {
-    Vector<float> features(Key::kNumChroma);
-    Vector<float> openingFeatures(Key::kNumChroma);
-    Key::standardiseLogChroma(chroma, features);
-    Key::standardiseLogChroma(openingChroma, openingFeatures);
+    Vector<float> features(Key::kNumFittedFeatures);
+    Vector<float> openingFeatures(Key::kNumFittedFeatures);
+    Key::computeFittedFeatures(chroma, features);
+    Key::computeFittedFeatures(openingChroma, openingFeatures);
 
     // The fitted scores are logits: a softmax makes them probabilities, with no need
     // for the related-key smoothing and the sharpening of the distance profiles.

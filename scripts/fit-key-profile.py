@@ -10,9 +10,9 @@ analysed by the real engine, through `keyra --format json --chroma`, once: the a
 are kept in RENDER_DIR/keyra-<set>.jsonl and reused until the audio changes.
 
 The model is a softmax over the 24 keys. Its input is the engine's chroma of the whole
-recording and of its first 15 s, each standardised after a logarithm. A key's score is
-one weight vector per mode applied to both, rotated to the key's tonic; a constant
-favours one mode. The 48 weights and the constant are fitted by cross-entropy on the
+recording and of its first 15 s, each standardised after a logarithm, and their
+squares. A key's score is one weight vector per mode applied to all four, rotated to
+the key's tonic; a constant favours one mode. The 96 weights and the constant are fitted by cross-entropy on the
 training sets, with a small ridge penalty; major and minor pieces weigh the same in
 the fit, so the corpus's share of major keys does not become a prior of the model. The report is made by
 cross-validation with folds by composer: a composer's pieces are never both in the
@@ -154,10 +154,17 @@ def rotations(x):
     return np.concatenate([x[:, b:b + 12][:, idx] for b in range(0, x.shape[1], 12)], axis=2)
 
 
+# The squares enter the fit divided by this, so that their spread is near that of the
+# features and one ridge penalty suits both; the printed weights undo it.
+SQUARE_SCALE = 3.0
+
+
 def features(render_set, rows=slice(None)):
-    """Rotated features of a set's pieces: the whole recording's, then the opening's."""
-    return rotations(np.concatenate([standardised_log(render_set.chroma[rows]),
-                                     standardised_log(render_set.opening[rows])], axis=1))
+    """Rotated features of a set's pieces: the whole recording's, the opening's, then
+    the squares of both."""
+    linear = np.concatenate([standardised_log(render_set.chroma[rows]),
+                             standardised_log(render_set.opening[rows])], axis=1)
+    return rotations(np.concatenate([linear, linear * linear / SQUARE_SCALE], axis=1))
 
 
 def logits(params, rotated):
@@ -334,11 +341,15 @@ def print_report(sets, estimates, detune_sources):
 
 
 def cpp_table(params):
-    """Major keys' weights (whole, opening), then minor keys' (whole, opening)."""
-    rows = [", ".join(f"{v:.6g}f" for v in params[i:i + 12]) for i in range(0, 48, 12)]
+    """Major keys' weights (whole, opening, their squares), then minor keys' (the same),
+    for the squares themselves."""
+    weights = params[:96].copy()
+    for block in (2, 3, 6, 7):
+        weights[block * 12:(block + 1) * 12] /= SQUARE_SCALE
+    rows = [", ".join(f"{v:.6g}f" for v in weights[i:i + 12]) for i in range(0, 96, 12)]
     body = ",\n    ".join(rows)
     return (f"constexpr float afClassicalWeights[] = {{\n    {body}}};\n"
-            f"constexpr float fClassicalMinorBias = {params[48]:.6g}f;")
+            f"constexpr float fClassicalMinorBias = {params[96]:.6g}f;")
 
 
 def main():
