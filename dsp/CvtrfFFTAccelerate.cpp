@@ -73,6 +73,8 @@ CvtrfFFTAccelerate::CvtrfFFTAccelerate(int iBlockLength, int iZeroPadFactor, _Ff
             *ppf = vtrfMalloc(N);
         for (float** ppf : {&m_pfTwiddleCos, &m_pfTwiddleSin, &m_pfTwiddleCos2, &m_pfTwiddleSin2, &m_pfTwiddleCos4, &m_pfTwiddleSin4})
             *ppf = vtrfMalloc(N / 2);
+        for (float** ppf : {&m_pfTwiddleCos3, &m_pfTwiddleSin3})
+            *ppf = vtrfMalloc(3 * N / 4 + 1);
         BuildFFTTables();
     }
     catch (...)
@@ -90,7 +92,8 @@ CvtrfFFTAccelerate::~CvtrfFFTAccelerate()
 void CvtrfFFTAccelerate::releaseBuffers()
 {
     for (float** ppf : {&m_pfRe, &m_pfIm, &m_pfRe2, &m_pfIm2, &m_pfRealCos, &m_pfRealSin, &m_pfTwiddleCos, &m_pfTwiddleSin,
-                        &m_pfTwiddleCos2, &m_pfTwiddleSin2, &m_pfTwiddleCos4, &m_pfTwiddleSin4})
+                        &m_pfTwiddleCos2, &m_pfTwiddleSin2, &m_pfTwiddleCos4, &m_pfTwiddleSin4, &m_pfTwiddleCos3,
+                        &m_pfTwiddleSin3})
         vtrfFree(*ppf);
 }
 
@@ -110,6 +113,12 @@ int CvtrfFFTAccelerate::BuildFFTTables()
         m_pfTwiddleSin2[j] = m_pfTwiddleSin[j & ~1];
         m_pfTwiddleCos4[j] = m_pfTwiddleCos[j & ~3];
         m_pfTwiddleSin4[j] = m_pfTwiddleSin[j & ~3];
+    }
+    for (int j = 0; j < 3 * N / 4 + 1; ++j)
+    {
+        const double dAngle = kTwoPi * static_cast<double>(j) / static_cast<double>(N);
+        m_pfTwiddleCos3[j] = static_cast<float>(std::cos(dAngle));
+        m_pfTwiddleSin3[j] = static_cast<float>(std::sin(dAngle));
     }
     for (int k = 0; k < N; ++k)
     {
@@ -175,15 +184,64 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::stage(int iStride, const float* pfXRe, con
     }
 }
 
+// The radix-4 stage with stride s ≥ 8: with t = q + s·p (q < s), inputs t + k·N/4,
+// outputs q + 4sp + js (j = 0..3) times W^{jsp}; eight values of q share one p.
+VTR_AVX2_FMA void CvtrfFFTAccelerate::stageRadix4(int iStride, const float* pfXRe, const float* pfXIm, float* pfYRe,
+                                                  float* pfYIm) const
+{
+    const int iQuarter = m_iHalfLength / 4;
+    for (int t = 0; t < iQuarter; t += 8)
+    {
+        const __m256 x0r = _mm256_loadu_ps(pfXRe + t), x0i = _mm256_loadu_ps(pfXIm + t);
+        const __m256 x1r = _mm256_loadu_ps(pfXRe + t + iQuarter), x1i = _mm256_loadu_ps(pfXIm + t + iQuarter);
+        const __m256 x2r = _mm256_loadu_ps(pfXRe + t + 2 * iQuarter), x2i = _mm256_loadu_ps(pfXIm + t + 2 * iQuarter);
+        const __m256 x3r = _mm256_loadu_ps(pfXRe + t + 3 * iQuarter), x3i = _mm256_loadu_ps(pfXIm + t + 3 * iQuarter);
+        const __m256 ar = _mm256_add_ps(x0r, x2r), ai = _mm256_add_ps(x0i, x2i);
+        const __m256 br = _mm256_sub_ps(x0r, x2r), bi = _mm256_sub_ps(x0i, x2i);
+        const __m256 cr = _mm256_add_ps(x1r, x3r), ci = _mm256_add_ps(x1i, x3i);
+        const __m256 dr = _mm256_sub_ps(x1r, x3r), di = _mm256_sub_ps(x1i, x3i);
+        // y1 = b + i·d, y3 = b − i·d: the kernel turns by +90° per input.
+        const __m256 y1r = _mm256_sub_ps(br, di), y1i = _mm256_add_ps(bi, dr);
+        const __m256 y2r = _mm256_sub_ps(ar, cr), y2i = _mm256_sub_ps(ai, ci);
+        const __m256 y3r = _mm256_add_ps(br, di), y3i = _mm256_sub_ps(bi, dr);
+
+        const int q = t & (iStride - 1);
+        const int iSp = t - q;
+        const int iOut = q + 4 * iSp;
+        _mm256_storeu_ps(pfYRe + iOut, _mm256_add_ps(ar, cr));
+        _mm256_storeu_ps(pfYIm + iOut, _mm256_add_ps(ai, ci));
+        const __m256 c1 = _mm256_broadcast_ss(m_pfTwiddleCos3 + iSp), s1 = _mm256_broadcast_ss(m_pfTwiddleSin3 + iSp);
+        const __m256 c2 = _mm256_broadcast_ss(m_pfTwiddleCos3 + 2 * iSp), s2 = _mm256_broadcast_ss(m_pfTwiddleSin3 + 2 * iSp);
+        const __m256 c3 = _mm256_broadcast_ss(m_pfTwiddleCos3 + 3 * iSp), s3 = _mm256_broadcast_ss(m_pfTwiddleSin3 + 3 * iSp);
+        _mm256_storeu_ps(pfYRe + iOut + iStride, _mm256_fmsub_ps(y1r, c1, _mm256_mul_ps(y1i, s1)));
+        _mm256_storeu_ps(pfYIm + iOut + iStride, _mm256_fmadd_ps(y1r, s1, _mm256_mul_ps(y1i, c1)));
+        _mm256_storeu_ps(pfYRe + iOut + 2 * iStride, _mm256_fmsub_ps(y2r, c2, _mm256_mul_ps(y2i, s2)));
+        _mm256_storeu_ps(pfYIm + iOut + 2 * iStride, _mm256_fmadd_ps(y2r, s2, _mm256_mul_ps(y2i, c2)));
+        _mm256_storeu_ps(pfYRe + iOut + 3 * iStride, _mm256_fmsub_ps(y3r, c3, _mm256_mul_ps(y3i, s3)));
+        _mm256_storeu_ps(pfYIm + iOut + 3 * iStride, _mm256_fmadd_ps(y3r, s3, _mm256_mul_ps(y3i, c3)));
+    }
+}
+
 void CvtrfFFTAccelerate::transformComplex(float*& pfRe, float*& pfIm)
 {
     float* pfXRe = m_pfRe;
     float* pfXIm = m_pfIm;
     float* pfYRe = m_pfRe2;
     float* pfYIm = m_pfIm2;
-    for (int iStride = 1; iStride < m_iHalfLength; iStride *= 2)
+    int iStagesLeft = 0;
+    for (int i = 1; i < m_iHalfLength; i *= 2)
+        ++iStagesLeft;
+    for (int iStride = 1; iStride < m_iHalfLength;)
     {
-        stage(iStride, pfXRe, pfXIm, pfYRe, pfYIm);
+        // Radix 4 needs eight butterflies of one group side by side and an even count
+        // of radix-2 stages left.
+        const bool bRadix4 = iStride >= 8 && iStagesLeft % 2 == 0;
+        if (bRadix4)
+            stageRadix4(iStride, pfXRe, pfXIm, pfYRe, pfYIm);
+        else
+            stage(iStride, pfXRe, pfXIm, pfYRe, pfYIm);
+        iStride *= bRadix4 ? 4 : 2;
+        iStagesLeft -= bRadix4 ? 2 : 1;
         std::swap(pfXRe, pfYRe);
         std::swap(pfXIm, pfYIm);
     }
@@ -227,20 +285,37 @@ VTR_AVX2_FMA int CvtrfFFTAccelerate::vtrfFFT(float* pfOutput, const float* pfInp
 {
     if (pfOutput == nullptr || pfInput == nullptr)
         return kInvalidFunctionArgumentError;
-    prepareInput(pfOutput, pfInput);
     const int N = m_iHalfLength;
     int j = 0;
+    if (m_iFFTLength == m_iBlockLength && m_eWindowType != kWindowNone && N >= 8)
+    {
+        // Without zero padding the window is applied on the way into the split arrays:
+        // the same products as prepareInput's, without its copy of the block.
+        for (; j + 8 <= N; j += 8)
+        {
+            __m256 even, odd, evenWindow, oddWindow;
+            loadDeinterleaved(pfInput + 2 * j, even, odd);
+            loadDeinterleaved(m_pfWindow + 2 * j, evenWindow, oddWindow);
+            _mm256_storeu_ps(m_pfRe + j, _mm256_mul_ps(even, evenWindow));
+            _mm256_storeu_ps(m_pfIm + j, _mm256_mul_ps(odd, oddWindow));
+        }
+    }
+    else
+    {
+        prepareInput(pfOutput, pfInput);
+        pfInput = pfOutput;
+    }
     for (; j + 8 <= N; j += 8)
     {
         __m256 even, odd;
-        loadDeinterleaved(pfOutput + 2 * j, even, odd);
+        loadDeinterleaved(pfInput + 2 * j, even, odd);
         _mm256_storeu_ps(m_pfRe + j, even);
         _mm256_storeu_ps(m_pfIm + j, odd);
     }
     for (; j < N; ++j)
     {
-        m_pfRe[j] = pfOutput[2 * j];
-        m_pfIm[j] = pfOutput[2 * j + 1];
+        m_pfRe[j] = pfInput[2 * j];
+        m_pfIm[j] = pfInput[2 * j + 1];
     }
     float* pfRe = nullptr;
     float* pfIm = nullptr;

@@ -6,8 +6,10 @@
 #ifdef VTR_HAVE_ACCELERATE
 
 /// The accelerated FFT for processors with AVX2 and FMA: the n real samples form n/2
-/// complex values (even samples real, odd imaginary), which a radix-2 Stockham FFT
-/// transforms in split real/imaginary arrays, eight butterflies at a time; one pass
+/// complex values (even samples real, odd imaginary), which a Stockham FFT transforms
+/// in split real/imaginary arrays, eight butterflies at a time: radix 2 while the
+/// butterfly groups are narrower than a vector, radix 4 (half the passes over memory)
+/// from there, with one more radix-2 stage where the count of stages is odd; one pass
 /// then separates the real spectrum. It writes the interleaved packed layout with the
 /// portable scaling and sign, so it matches the portable FFT to float rounding.
 class CvtrfFFTAccelerate : public CvtrfFFT_If
@@ -30,6 +32,7 @@ private:
     void transformComplex(float*& pfRe, float*& pfIm);
     void stage(int iStride, const float* pfXRe, const float* pfXIm, float* pfYRe, float* pfYIm) const;
     void stageScalar(int iStride, const float* pfXRe, const float* pfXIm, float* pfYRe, float* pfYIm) const;
+    void stageRadix4(int iStride, const float* pfXRe, const float* pfXIm, float* pfYRe, float* pfYIm) const;
     void splitRealSpectrum(float* pfOutput, const float* pfZRe, const float* pfZIm) const;
 
     int m_iHalfLength = 0;
@@ -45,6 +48,9 @@ private:
     float* m_pfTwiddleSin2 = nullptr;
     float* m_pfTwiddleCos4 = nullptr;
     float* m_pfTwiddleSin4 = nullptr;
+    // W^j for j < 3N/4, for the radix-4 stages.
+    float* m_pfTwiddleCos3 = nullptr;
+    float* m_pfTwiddleSin3 = nullptr;
     // e^{i2πk/n} for k < N, for separating the real spectrum.
     float* m_pfRealCos = nullptr;
     float* m_pfRealSin = nullptr;

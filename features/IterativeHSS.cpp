@@ -140,6 +140,16 @@ int IterativeHSS::init(const Config& config)
         m_PartialWeights[p] = std::max(0.f, m_Config.m_pPartialWeightFunction(p));
         m_PartialReductions[p] = std::max(0.f, m_Config.m_pPartialReductionFunction(p));
     }
+    m_bReductionsOnlyLower = true;
+    for (int p = 0; p < iNumPartials; ++p)
+        m_bReductionsOnlyLower &= m_PartialReductions[p] <= 1.f && m_PartialWeights[p] <= kLargestFloat;
+    m_ComputedAt.allocate(n);
+    m_ChangedAt.allocate(n);
+    int iLeaves = 1;
+    while (iLeaves < n)
+        iLeaves *= 2;
+    m_Tournament.allocate(2 * iLeaves);
+    m_TournamentSums.allocate(2 * iLeaves);
     allocateAndComputePartialOffsets();
     computeNumPartialsPerBin();
     computeCandidatesPerPartial();
@@ -226,19 +236,126 @@ int IterativeHSS::process(const Vector<float>& spectrum)
     if (!(fEnergy > fStopLevel))
         return kNoError;
 
+    const bool bSumsOnlyFall = m_bReductionsOnlyLower && areMagnitudesFiniteAndNonNegative();
+    computeHSS();
+    m_ComputedAt.clear();
+    m_ChangedAt.clear();
     for (int iIteration = 0; iIteration < m_Config.m_iMaxIterations; ++iIteration)
     {
-        computeHSS();
-        float fMax = 0.f;
-        int iBest = 0;
-        vtrfRealFindMax(m_HarmonicSum.getPointer(), &fMax, &iBest, n);
+        if (iIteration > 0 && !bSumsOnlyFall)
+            computeHSS();
+        const int iBest = bSumsOnlyFall ? findBestCandidate(iIteration) : findMaxOfSums();
         const float fRemoved = reduceMagnitudes(iBest);
+        markChangedBins(iBest, iIteration + 1);
         m_Result[iBest] += fRemoved;
         fEnergy -= fRemoved;
         if (!(fEnergy > fStopLevel))
             break;
     }
     return kNoError;
+}
+
+bool IterativeHSS::areMagnitudesFiniteAndNonNegative() const
+{
+    const float* pfMagnitudes = m_Magnitudes.getPointer();
+    bool bValid = true;
+    for (int i = 0; i < m_Config.m_iNumBins; ++i)
+        bValid &= pfMagnitudes[i] >= 0.f && pfMagnitudes[i] <= kLargestFloat;
+    return bValid;
+}
+
+int IterativeHSS::findMaxOfSums() const
+{
+    float fMax = 0.f;
+    int iBest = 0;
+    vtrfRealFindMax(m_HarmonicSum.getPointer(), &fMax, &iBest, m_Config.m_iNumBins);
+    return iBest;
+}
+
+// A tournament over the bins' sums: each node holds the winner of its two children,
+// the larger sum and of equals the left one (the lower bins), so the root is the first
+// maximum, as vtrfRealFindMax finds it. Nodes keep the winner's sum beside its bin, so
+// that one changed sum replays its path to the root reading only its siblings.
+void IterativeHSS::buildTournament()
+{
+    const int iLeaves = m_Tournament.size() / 2;
+    int* piBins = m_Tournament.getPointer();
+    float* pfSums = m_TournamentSums.getPointer();
+    for (int i = 0; i < iLeaves; ++i)
+    {
+        const bool bPadding = i >= m_Config.m_iNumBins;
+        piBins[iLeaves + i] = bPadding ? -1 : i;
+        pfSums[iLeaves + i] = bPadding ? -std::numeric_limits<float>::infinity() : m_HarmonicSum[i];
+    }
+    for (int i = iLeaves - 1; i >= 1; --i)
+    {
+        const int iWinner = pfSums[2 * i + 1] > pfSums[2 * i] ? 2 * i + 1 : 2 * i;
+        piBins[i] = piBins[iWinner];
+        pfSums[i] = pfSums[iWinner];
+    }
+}
+
+void IterativeHSS::replayTournament(int iBin)
+{
+    int* piBins = m_Tournament.getPointer();
+    float* pfSums = m_TournamentSums.getPointer();
+    int iNode = m_Tournament.size() / 2 + iBin;
+    int iWinner = iBin;
+    float fWinner = m_HarmonicSum[iBin];
+    pfSums[iNode] = fWinner;
+    for (; iNode > 1; iNode /= 2)
+    {
+        const int iSibling = iNode ^ 1;
+        const float fSibling = pfSums[iSibling];
+        const int iSiblingBin = piBins[iSibling];
+        // A left sibling wins ties. Written without branches: which side wins is as good
+        // as random, and the sums are never NaN here.
+        const int iSiblingWins = static_cast<int>(fSibling > fWinner) | (static_cast<int>(fSibling == fWinner) & ~iSibling & 1);
+        const int iMask = -iSiblingWins;
+        iWinner = (iSiblingBin & iMask) | (iWinner & ~iMask);
+        fWinner = fSibling > fWinner ? fSibling : fWinner;
+        piBins[iNode / 2] = iWinner;
+        pfSums[iNode / 2] = fWinner;
+    }
+}
+
+// Reductions only lower non-negative magnitudes, and a float sum of non-negative
+// products in a fixed order never rises when a term falls: a sum computed before some
+// of its partials were reduced is an upper bound of its current value. So the first
+// maximum of the stored sums is the answer once its own sum is current; until then it
+// is recomputed, exactly as computeHSS would (same order), and the search repeats.
+// The result is the index a full recomputation would give, bit for bit, at a fraction
+// of the work: a reduction touches about twenty bins.
+int IterativeHSS::findBestCandidate(int iIteration)
+{
+    if (iIteration == 0)
+        buildTournament();
+    for (;;)
+    {
+        const int iBest = m_Tournament[1];
+        if (!isSumStale(iBest))
+            return iBest;
+        m_HarmonicSum[iBest] = computeCandidateHSS(iBest);
+        m_ComputedAt[iBest] = iIteration;
+        replayTournament(iBest);
+    }
+}
+
+
+bool IterativeHSS::isSumStale(int iCandidate) const
+{
+    const int iComputedAt = m_ComputedAt[iCandidate];
+    const int* piChangedAt = m_ChangedAt.getPointer() + iCandidate;
+    for (int p = 0; p < m_NumPartialsPerBin[iCandidate]; ++p)
+        if (piChangedAt[m_PartialOffsets[p]] > iComputedAt)
+            return true;
+    return false;
+}
+
+void IterativeHSS::markChangedBins(int iBin, int iIteration)
+{
+    for (int p = 0; p < m_NumPartialsPerBin[iBin]; ++p)
+        m_ChangedAt[iBin + m_PartialOffsets[p]] = iIteration;
 }
 
 void IterativeHSS::computeHSS()

@@ -81,6 +81,13 @@ private:
     /// Returns false (nothing written) when the processor lacks the instructions.
     bool computeHSSAccelerate();
     float computeCandidateHSS(int iCandidate) const;
+    bool areMagnitudesFiniteAndNonNegative() const;
+    int findMaxOfSums() const;
+    int findBestCandidate(int iIteration);
+    void buildTournament();
+    void replayTournament(int iBin);
+    bool isSumStale(int iCandidate) const;
+    void markChangedBins(int iBin, int iIteration);
     float reduceMagnitudes(int iBin);
     void clearOutput();
 
@@ -96,4 +103,13 @@ private:
     // with the bin, so these bins form one run and the harmonic sum can go partial by
     // partial over contiguous memory, in the same per-bin summation order.
     Vector<int> m_NumCandidatesOfPartial;
+    // Per bin: the iteration whose search last computed its candidate sum, and the
+    // iteration after which its magnitude last changed.
+    Vector<int> m_ComputedAt;
+    Vector<int> m_ChangedAt;
+    // Nodes 1.. of a complete binary tree over the bins: the winning bin (-1 for the
+    // padding leaves) and its sum.
+    Vector<int> m_Tournament;
+    Vector<float> m_TournamentSums;
+    bool m_bReductionsOnlyLower = false;
 };

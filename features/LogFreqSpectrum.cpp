@@ -2,6 +2,11 @@
 
 #include "CvtrfFFT_If.h"
 #include "vtrVecLib.h"
+#include "vtrVecLibAccelerate.h"
+
+#ifdef VTR_HAVE_ACCELERATE
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -297,9 +302,12 @@ bool LogFreqSpectrum::process(Vector<float>& output, const Vector<float>& input)
     const int iSize = m_FftBuffer.size();
     m_pFFT->vtrfFFT(pfBuffer, input.getPointer());
     vtrfCompAbs(pfBuffer, pfBuffer, iSize / 2);
-    vtrfRealMulC_I(pfBuffer, 2.f / static_cast<float>(iSize), iSize);
+    // Only the first half holds magnitudes, and the kernels end below it.
+    vtrfRealMulC_I(pfBuffer, 2.f / static_cast<float>(iSize), iSize / 2);
 
     float* pfOut = output.getPointer();
+    if (vtrVecLibGetCPUType() == kUsedCPUExtensionAccelerate && applyKernelsAccelerate(pfBuffer, pfOut))
+        return true;
     for (int i = 0; i < m_Kernels.size(); ++i)
     {
         const Kernel& kernel = *m_Kernels[i];
@@ -307,6 +315,41 @@ bool LogFreqSpectrum::process(Vector<float>& output, const Vector<float>& input)
     }
     return true;
 }
+
+#ifdef VTR_HAVE_ACCELERATE
+// Most kernels span a few FFT bins: one inlined loop with a masked last vector instead
+// of a call, a scalar tail and a reduction of four accumulators per kernel.
+VTR_AVX2_FMA bool LogFreqSpectrum::applyKernelsAccelerate(const float* pfMagnitudes, float* pfOut) const
+{
+    const __m256i vLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int i = 0; i < m_Kernels.size(); ++i)
+    {
+        const Kernel& kernel = *m_Kernels[i];
+        const float* pfIn = pfMagnitudes + kernel.m_iStartBin;
+        const float* pfWeights = kernel.m_Weights.getPointer();
+        const int n = kernel.m_iNumBins;
+        __m256 vSum = _mm256_setzero_ps();
+        int k = 0;
+        for (; k + 8 <= n; k += 8)
+            vSum = _mm256_fmadd_ps(_mm256_loadu_ps(pfIn + k), _mm256_loadu_ps(pfWeights + k), vSum);
+        if (k < n)
+        {
+            const __m256i vMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), vLanes);
+            vSum = _mm256_fmadd_ps(_mm256_maskload_ps(pfIn + k, vMask), _mm256_maskload_ps(pfWeights + k, vMask), vSum);
+        }
+        __m128 v = _mm_add_ps(_mm256_castps256_ps128(vSum), _mm256_extractf128_ps(vSum, 1));
+        v = _mm_add_ps(v, _mm_movehl_ps(v, v));
+        v = _mm_add_ss(v, _mm_movehdup_ps(v));
+        pfOut[i] = _mm_cvtss_f32(v);
+    }
+    return true;
+}
+#else
+bool LogFreqSpectrum::applyKernelsAccelerate(const float*, float*) const
+{
+    return false;
+}
+#endif
 
 void LogFreqSpectrum::deleteKernels()
 {

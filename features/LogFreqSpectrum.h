@@ -74,6 +74,9 @@ private:
     void computeKernels();
     void designKernels();
     void deleteKernels();
+    /// Every kernel's dot product with the magnitudes in vectors; false (nothing
+    /// written) where the processor lacks the instructions.
+    bool applyKernelsAccelerate(const float* pfMagnitudes, float* pfOut) const;
 
     Config m_Config;
     Vector<Kernel*> m_Kernels;

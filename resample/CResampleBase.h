@@ -99,6 +99,29 @@ protected:
 
     bool PlanCall(float fInputSampleRate, float fOutputSampleRate, unsigned int iNumChannels, unsigned int iNumFrames,
                   CallPlan& plan) const;
+    /// One Process call over samples of type TSample: plan, take the input, filter each
+    /// channel with filterChannel(pX + c, pY + c, plan, m_dTime), which starts every
+    /// channel at the same time, and end the call.
+    template <typename TSample, typename TFilterChannel>
+    int ProcessSamples(const char* pcIn, char* pcOut, float fInputSampleRate, float fOutputSampleRate,
+                       unsigned int iNumChannels, unsigned int iNumFrames, TFilterChannel&& filterChannel)
+    {
+        CallPlan plan;
+        if (!PlanCall(fInputSampleRate, fOutputSampleRate, iNumChannels, iNumFrames, plan))
+            return 0;
+        if ((iNumFrames > 0 && pcIn == nullptr) || (plan.iOutputFrames > 0 && pcOut == nullptr))
+            return 0;
+
+        const double dStart = BeginCall(pcIn, iNumFrames, plan);
+        const TSample* pX = static_cast<const TSample*>(m_pX);
+        TSample* pY = reinterpret_cast<TSample*>(pcOut);
+        for (int c = 0; c < m_iNumChannels; ++c)
+        {
+            m_dTime = dStart;
+            filterChannel(pX + c, pY + c, plan, m_dTime);
+        }
+        return EndCall(plan, plan.iOutputFrames);
+    }
     /// Steps before filtering: reach growth, input copy, positions. Returns the start time.
     double BeginCall(const char* pcIn, unsigned int iNumFrames, const CallPlan& plan);
     /// Steps after filtering: drift removal and moving history and look-ahead to the front.

@@ -3,6 +3,13 @@
 #include "vtrAllocator.h"
 #include "vtrVecLib.h"
 
+#include "vtrVecLibAccelerate.h"
+
+#ifdef VTR_HAVE_ACCELERATE
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -11,6 +18,143 @@ namespace
 {
 // Table steps at conversion ratios down to 1/512.
 constexpr int64_t kMinTapStep = 64;
+
+// Four frames whose windows start iHop samples apart: each the left wing summed from
+// its newest sample down, then the right wing upwards, as ResampleData sums them.
+void sumFourInPlainOrder(const float* pfLeftTaps, int iNumLeft, const float* pfRightTaps, int iNumRight,
+                         const float* pfNewest, int64_t iHop, float fGain, float* pfY)
+{
+    const float* x0 = pfNewest;
+    const float* x1 = pfNewest + iHop;
+    const float* x2 = pfNewest + 2 * iHop;
+    const float* x3 = pfNewest + 3 * iHop;
+    float l0 = 0.f, l1 = 0.f, l2 = 0.f, l3 = 0.f;
+    for (int j = 0; j < iNumLeft; ++j)
+    {
+        const float fTap = pfLeftTaps[j];
+        l0 += fTap * x0[-j];
+        l1 += fTap * x1[-j];
+        l2 += fTap * x2[-j];
+        l3 += fTap * x3[-j];
+    }
+    float r0 = 0.f, r1 = 0.f, r2 = 0.f, r3 = 0.f;
+    for (int j = 0; j < iNumRight; ++j)
+    {
+        const float fTap = pfRightTaps[j];
+        r0 += fTap * x0[1 + j];
+        r1 += fTap * x1[1 + j];
+        r2 += fTap * x2[1 + j];
+        r3 += fTap * x3[1 + j];
+    }
+    pfY[0] = (l0 + r0) * fGain;
+    pfY[1] = (l1 + r1) * fGain;
+    pfY[2] = (l2 + r2) * fGain;
+    pfY[3] = (l3 + r3) * fGain;
+}
+
+#ifdef VTR_HAVE_ACCELERATE
+// Four dot products of the same taps with windows iHop samples apart, in vectors: one tap
+// load serves four windows, and one reduction finishes all four.
+VTR_AVX2_FMA void sumFourInVectors(const float* pfTaps, int iNumTaps, const float* pfFirst, int64_t iHop, float fGain,
+                                   float* pfY)
+{
+    const float* x0 = pfFirst;
+    const float* x1 = pfFirst + iHop;
+    const float* x2 = pfFirst + 2 * iHop;
+    const float* x3 = pfFirst + 3 * iHop;
+    __m256 a0 = _mm256_setzero_ps(), a1 = _mm256_setzero_ps(), a2 = _mm256_setzero_ps(), a3 = _mm256_setzero_ps();
+    int j = 0;
+    for (; j + 8 <= iNumTaps; j += 8)
+    {
+        const __m256 vTaps = _mm256_loadu_ps(pfTaps + j);
+        a0 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x0 + j), a0);
+        a1 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x1 + j), a1);
+        a2 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x2 + j), a2);
+        a3 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x3 + j), a3);
+    }
+    if (j < iNumTaps)
+    {
+        // Only the lanes inside the windows are read.
+        const __m256i vMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumTaps - j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256 vTaps = _mm256_maskload_ps(pfTaps + j, vMask);
+        a0 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x0 + j, vMask), a0);
+        a1 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x1 + j, vMask), a1);
+        a2 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x2 + j, vMask), a2);
+        a3 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x3 + j, vMask), a3);
+    }
+    const __m256 vPairs = _mm256_hadd_ps(_mm256_hadd_ps(a0, a1), _mm256_hadd_ps(a2, a3));
+    const __m128 vSums = _mm_add_ps(_mm256_castps256_ps128(vPairs), _mm256_extractf128_ps(vPairs, 1));
+    _mm_storeu_ps(pfY, _mm_mul_ps(vSums, _mm_set1_ps(fGain)));
+}
+
+// One frame of sumFourInVectors, to the same bits: same lanes, same reduction order.
+VTR_AVX2_FMA float sumOneInVectors(const float* pfTaps, int iNumTaps, const float* pfFirst)
+{
+    __m256 a = _mm256_setzero_ps();
+    int j = 0;
+    for (; j + 8 <= iNumTaps; j += 8)
+        a = _mm256_fmadd_ps(_mm256_loadu_ps(pfTaps + j), _mm256_loadu_ps(pfFirst + j), a);
+    if (j < iNumTaps)
+    {
+        const __m256i vMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumTaps - j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        a = _mm256_fmadd_ps(_mm256_maskload_ps(pfTaps + j, vMask), _mm256_maskload_ps(pfFirst + j, vMask), a);
+    }
+    const __m256 vPairs = _mm256_hadd_ps(_mm256_hadd_ps(a, a), _mm256_hadd_ps(a, a));
+    return _mm_cvtss_f32(_mm_add_ps(_mm256_castps256_ps128(vPairs), _mm256_extractf128_ps(vPairs, 1)));
+}
+
+// One wing at a phase that changes from frame to frame: the taps at table positions
+// u0, u0 + iStep, ... interpolated eight at a time (two gathers) and multiplied with
+// the samples pfX[0], pfX[iDirection], ... in the same pass.
+VTR_AVX2_FMA float sumWingInVectors(const float* pfTable, const float* pfDelta, int64_t u0, int iCount, int64_t iStep,
+                                    const float* pfX, bool bDownwards)
+{
+    const __m256i vLaneSteps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(static_cast<int>(iStep)));
+    const __m256i vReverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    __m256 vAcc = _mm256_setzero_ps();
+    int j = 0;
+    for (; j + 8 <= iCount; j += 8)
+    {
+        const __m256i vU = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0 + j * iStep)), vLaneSteps);
+        const __m256i vIdx = _mm256_srli_epi32(vU, 7);
+        const __m256 vFrac = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(vU, _mm256_set1_epi32(127))), _mm256_set1_ps(0.0078125f));
+        const __m256 vCoef = _mm256_fmadd_ps(vFrac, _mm256_i32gather_ps(pfDelta, vIdx, 4), _mm256_i32gather_ps(pfTable, vIdx, 4));
+        const __m256 vX = bDownwards ? _mm256_permutevar8x32_ps(_mm256_loadu_ps(pfX - j - 7), vReverse) : _mm256_loadu_ps(pfX + j);
+        vAcc = _mm256_fmadd_ps(vCoef, vX, vAcc);
+    }
+    __m128 v = _mm_add_ps(_mm256_castps256_ps128(vAcc), _mm256_extractf128_ps(vAcc, 1));
+    v = _mm_add_ps(v, _mm_movehl_ps(v, v));
+    v = _mm_add_ss(v, _mm_movehdup_ps(v));
+    float fAcc = _mm_cvtss_f32(v);
+    for (; j < iCount; ++j)
+    {
+        const int64_t u = u0 + j * iStep;
+        const int64_t iIdx = u >> 7;
+        const float fCoef = (static_cast<float>(u & 127) * 0.0078125f) * pfDelta[iIdx] + pfTable[iIdx];
+        fAcc += fCoef * (bDownwards ? pfX[-j] : pfX[j]);
+    }
+    return fAcc;
+}
+#else
+void sumFourInVectors(const float*, int, const float*, int64_t, float, float*)
+{
+}
+
+float sumOneInVectors(const float*, int, const float*)
+{
+    return 0.f;
+}
+
+float sumWingInVectors(const float*, const float*, int64_t, int, int64_t, const float*, bool)
+{
+    return 0.f;
+}
+#endif
+
+int countTaps(int64_t iFirst, int64_t iEnd, int64_t iStep)
+{
+    return iFirst < iEnd ? static_cast<int>((iEnd - iFirst + iStep - 1) / iStep) : 0;
+}
 }
 
 CResampleFloat::CResampleFloat(int iOrder, int iMaxFrames, int iNumChannels, bool bOption)
@@ -35,7 +179,7 @@ int CResampleFloat::Init()
     AllocateFixedOutput();
     // Enough for the table steps down to kMinTapStep; smaller ones keep the plain loop.
     m_iTapCapacity = static_cast<int>(static_cast<int64_t>(m_iNumTableEntries) * 128 / kMinTapStep + 2);
-    m_pfLeftTaps = vtrfMalloc(m_iTapCapacity);
+    m_pfLeftTaps = vtrfMalloc(2 * m_iTapCapacity);
     m_pfRightTaps = vtrfMalloc(m_iTapCapacity);
     m_pfSampleScratch = vtrfMalloc(2 * m_iTapCapacity);
     InitTables(m_iNumTableEntries);
@@ -78,27 +222,28 @@ int CResampleFloat::FillPreBuffer(const char* pcIn, unsigned int iNumChannels, u
 int CResampleFloat::Process(const char* pcIn, char* pcOut, float fInputSampleRate, float fOutputSampleRate,
                             unsigned int iNumChannels, unsigned int iNumFrames)
 {
-    CallPlan plan;
-    if (!PlanCall(fInputSampleRate, fOutputSampleRate, iNumChannels, iNumFrames, plan))
-        return 0;
-    if ((iNumFrames > 0 && pcIn == nullptr) || (plan.iOutputFrames > 0 && pcOut == nullptr))
-        return 0;
-
-    const double dStart = BeginCall(pcIn, iNumFrames, plan);
-    const float* pfX = static_cast<const float*>(m_pX);
-    float* pfY = reinterpret_cast<float*>(pcOut);
-    // The tap buffers pay with vector dot products where the phase repeats; the portable
-    // table keeps the plain loop and with it its exact summation order.
-    const bool bTapBuffers = vtrVecLibGetCPUType() == kUsedCPUExtensionAccelerate && TapBuffersPay(plan);
-    for (int c = 0; c < m_iNumChannels; ++c)
-    {
-        m_dTime = dStart;
-        if (bTapBuffers)
-            ResampleDataWithTapBuffers(pfX + c, pfY + c, plan, m_dTime);
-        else
-            ResampleData(pfX + c, pfY + c, plan, m_dTime);
-    }
-    return EndCall(plan, plan.iOutputFrames);
+    const bool bAccelerated = vtrVecLibGetCPUType() == kUsedCPUExtensionAccelerate;
+    return ProcessSamples<float>(pcIn, pcOut, fInputSampleRate, fOutputSampleRate, iNumChannels, iNumFrames,
+                                 [this, bAccelerated](const float* pfX, float* pfY, const CallPlan& plan, double& dTime) {
+                                     // Where the phase stays, the taps are worked out once a call.
+                                     // The portable table then sums four frames side by side in
+                                     // the plain loop's order; the accelerated one sums in
+                                     // vectors.
+                                     if (!TapBuffersPay(plan))
+                                     {
+                                         // Upsampling has too few taps a wing to pay.
+                                         if (bAccelerated && plan.fFactor < 1.f && TapBuffersFit(plan.iStep))
+                                             ResampleDataInVectors(pfX, pfY, plan, dTime);
+                                         else
+                                             ResampleData(pfX, pfY, plan, dTime);
+                                     }
+                                     else if (m_iNumChannels == 1)
+                                         ResampleMonoWithFixedPhase(pfX, pfY, plan, dTime, bAccelerated);
+                                     else if (bAccelerated)
+                                         ResampleDataWithTapBuffers(pfX, pfY, plan, dTime);
+                                     else
+                                         ResampleData(pfX, pfY, plan, dTime);
+                                 });
 }
 
 void CResampleFloat::ResampleData(const float* pfX, float* pfY, const CallPlan& plan, double& dTime) const
@@ -146,6 +291,44 @@ void CResampleFloat::ResampleData(const float* pfX, float* pfY, const CallPlan& 
     }
 }
 
+void CResampleFloat::ResampleDataInVectors(const float* pfX, float* pfY, const CallPlan& plan, double& dTime)
+{
+    const int64_t iStride = m_iNumChannels;
+    const int64_t iStep = plan.iStep;
+    const float fInc = static_cast<float>(plan.dInc);
+    const float* pfTable = static_cast<const float*>(m_pImpulse);
+    const float* pfDelta = static_cast<const float*>(m_pImpulseDelta);
+    const int64_t iLeftEnd = static_cast<int64_t>(m_iNumTableEntries) * 128;
+    const int64_t iRightEnd = static_cast<int64_t>(m_iNumTableEntries - 1) * 128;
+
+    for (int k = 0; k < plan.iOutputFrames; ++k)
+    {
+        const int64_t p = static_cast<int64_t>(dTime * 32768.0);
+        const int64_t n = p >> 15;
+        const int64_t u = ((p & 32767) * iStep) >> 15;
+        const int64_t iPhaseRight = (-p) & 32767;
+        const int64_t v = ((iPhaseRight * iStep) >> 15) + (iPhaseRight == 0 ? iStep : 0);
+        const int iNumLeft = countTaps(u, iLeftEnd, iStep);
+        const int iNumRight = countTaps(v, iRightEnd, iStep);
+        assert(n - iNumLeft + 1 >= -FramesBelow());
+        assert(n + iNumRight < FramesAbove());
+        // Interleaved channels are gathered first, so that every channel sums as mono would.
+        const float* pfNewest = pfX + n * iStride;
+        if (iStride != 1)
+        {
+            assert(iNumLeft + iNumRight <= 2 * m_iTapCapacity);
+            const float* pfFirst = pfX + (n - iNumLeft + 1) * iStride;
+            for (int j = 0; j < iNumLeft + iNumRight; ++j)
+                m_pfSampleScratch[j] = pfFirst[j * iStride];
+            pfNewest = m_pfSampleScratch + (iNumLeft - 1);
+        }
+        const float fAcc = sumWingInVectors(pfTable, pfDelta, u, iNumLeft, iStep, pfNewest, true);
+        const float fAcc2 = sumWingInVectors(pfTable, pfDelta, v, iNumRight, iStep, pfNewest + 1, false);
+        pfY[k * iStride] = (fAcc + fAcc2) * plan.fGain;
+        dTime += fInc;
+    }
+}
+
 bool CResampleFloat::TapBuffersFit(int64_t iStep) const
 {
     return iStep >= kMinTapStep && m_pfLeftTaps != nullptr && m_pfRightTaps != nullptr && m_pfSampleScratch != nullptr;
@@ -157,6 +340,67 @@ bool CResampleFloat::TapBuffersPay(const CallPlan& plan) const
 {
     const float fInc = static_cast<float>(plan.dInc);
     return fInc >= 2.f && fInc == std::floor(fInc) && TapBuffersFit(plan.iStep);
+}
+
+void CResampleFloat::ResampleMonoWithFixedPhase(const float* pfX, float* pfY, const CallPlan& plan, double& dTime,
+                                                bool bVectors)
+{
+    const int64_t iStep = plan.iStep;
+    const float fInc = static_cast<float>(plan.dInc);
+    const int64_t iHop = static_cast<int64_t>(fInc);
+    const int64_t iLeftEnd = static_cast<int64_t>(m_iNumTableEntries) * 128;
+    const int64_t iRightEnd = static_cast<int64_t>(m_iNumTableEntries - 1) * 128;
+    float* pfBothWings = m_pfSampleScratch;
+
+    int64_t iTapPhase = -1;
+    int iNumLeft = 0, iNumRight = 0;
+    for (int k = 0; k < plan.iOutputFrames;)
+    {
+        const int64_t p = static_cast<int64_t>(dTime * 32768.0);
+        const int64_t n = p >> 15;
+        const int64_t iPhase = p & 32767;
+        if (iPhase != iTapPhase)
+        {
+            iNumLeft = FillTaps((iPhase * iStep) >> 15, iLeftEnd, iStep, m_pfLeftTaps, false);
+            const int64_t iPhaseRight = (-p) & 32767;
+            const int64_t v = ((iPhaseRight * iStep) >> 15) + (iPhaseRight == 0 ? iStep : 0);
+            iNumRight = FillTaps(v, iRightEnd, iStep, m_pfRightTaps, false);
+            std::reverse_copy(m_pfLeftTaps, m_pfLeftTaps + iNumLeft, pfBothWings);
+            std::copy(m_pfRightTaps, m_pfRightTaps + iNumRight, pfBothWings + iNumLeft);
+            iTapPhase = iPhase;
+        }
+        // Four frames at once where the next three keep the phase, iHop samples apart
+        // (always, but for the last frames of a call).
+        bool bFour = k + 4 <= plan.iOutputFrames;
+        double dNext = dTime;
+        for (int64_t m = 1; m < 4 && bFour; ++m)
+        {
+            dNext += fInc;
+            const int64_t q = static_cast<int64_t>(dNext * 32768.0);
+            bFour = (q & 32767) == iPhase && (q >> 15) == n + m * iHop;
+        }
+        assert(n - iNumLeft + 1 >= -FramesBelow());
+        const int iFrames = bFour ? 4 : 1;
+        assert(n + (iFrames - 1) * iHop + iNumRight < FramesAbove());
+        if (bFour && bVectors)
+            sumFourInVectors(pfBothWings, iNumLeft + iNumRight, pfX + (n - iNumLeft + 1), iHop, plan.fGain, pfY + k);
+        else if (bFour)
+            sumFourInPlainOrder(m_pfLeftTaps, iNumLeft, m_pfRightTaps, iNumRight, pfX + n, iHop, plan.fGain, pfY + k);
+        else if (bVectors)
+            pfY[k] = sumOneInVectors(pfBothWings, iNumLeft + iNumRight, pfX + (n - iNumLeft + 1)) * plan.fGain;
+        else
+        {
+            float fAcc = 0.f, fAcc2 = 0.f;
+            for (int j = 0; j < iNumLeft; ++j)
+                fAcc += m_pfLeftTaps[j] * pfX[n - j];
+            for (int j = 0; j < iNumRight; ++j)
+                fAcc2 += m_pfRightTaps[j] * pfX[n + 1 + j];
+            pfY[k] = (fAcc + fAcc2) * plan.fGain;
+        }
+        for (int m = 0; m < iFrames; ++m)
+            dTime += fInc;
+        k += iFrames;
+    }
 }
 
 // The taps at table positions iFirst, iFirst + iStep, ... below iEnd, interpolated as in
@@ -194,26 +438,19 @@ void CResampleFloat::ResampleDataWithTapBuffers(const float* pfX, float* pfY, co
         const int64_t iPhase = p & 32767;
         if (iPhase != iTapPhase)
         {
+            // Both wings one after the other, the left one reversed.
             iNumLeft = FillTaps((iPhase * iStep) >> 15, iLeftEnd, iStep, m_pfLeftTaps, true);
             const int64_t iPhaseRight = (-p) & 32767;
             const int64_t v = ((iPhaseRight * iStep) >> 15) + (iPhaseRight == 0 ? iStep : 0);
-            iNumRight = FillTaps(v, iRightEnd, iStep, m_pfRightTaps, false);
+            iNumRight = FillTaps(v, iRightEnd, iStep, m_pfLeftTaps + iNumLeft, false);
             iTapPhase = iPhase;
         }
         assert(n - iNumLeft + 1 >= -FramesBelow());
         assert(n + iNumRight < FramesAbove());
-        const float* pfWindow = pfX + (n - iNumLeft + 1);
-        if (iStride != 1)
-        {
-            const float* pfFirst = pfX + (n - iNumLeft + 1) * iStride;
-            for (int j = 0; j < iNumLeft + iNumRight; ++j)
-                m_pfSampleScratch[j] = pfFirst[j * iStride];
-            pfWindow = m_pfSampleScratch;
-        }
-        float fAcc = 0.f, fAcc2 = 0.f;
-        vtrfRealDotProduct(m_pfLeftTaps, pfWindow, &fAcc, iNumLeft);
-        vtrfRealDotProduct(m_pfRightTaps, pfWindow + iNumLeft, &fAcc2, iNumRight);
-        pfY[k * iStride] = (fAcc + fAcc2) * plan.fGain;
+        const float* pfFirst = pfX + (n - iNumLeft + 1) * iStride;
+        for (int j = 0; j < iNumLeft + iNumRight; ++j)
+            m_pfSampleScratch[j] = pfFirst[j * iStride];
+        pfY[k * iStride] = sumOneInVectors(m_pfLeftTaps, iNumLeft + iNumRight, m_pfSampleScratch) * plan.fGain;
         dTime += fInc;
     }
 }

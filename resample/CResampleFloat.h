@@ -24,18 +24,27 @@ public:
 
 private:
     void ResampleData(const float* pfX, float* pfY, const CallPlan& plan, double& dTime) const;
-    /// The same filter, with the interpolated taps of a phase kept while the phase repeats
-    /// and each wing summed by vtrfRealDotProduct (interleaved channels are gathered into
-    /// a scratch buffer first, so every channel sums as a mono signal would).
+    /// ResampleData for the accelerated table where the phase moves: taps interpolated
+    /// and summed eight at a time.
+    void ResampleDataInVectors(const float* pfX, float* pfY, const CallPlan& plan, double& dTime);
+    /// Interleaved channels where the phase stays, accelerated table: the taps of a phase
+    /// kept while it repeats, each frame's samples gathered into a scratch buffer and
+    /// summed as ResampleMonoWithFixedPhase sums a mono frame, to the same bits.
     void ResampleDataWithTapBuffers(const float* pfX, float* pfY, const CallPlan& plan, double& dTime);
+    /// Mono input whose phase stays for the call (TapBuffersPay): the taps once, then
+    /// four frames at a time; bVectors sums in vectors, otherwise in the plain loop's
+    /// order, to the same bits as ResampleData.
+    void ResampleMonoWithFixedPhase(const float* pfX, float* pfY, const CallPlan& plan, double& dTime, bool bVectors);
     int FillTaps(int64_t iFirst, int64_t iEnd, int64_t iStep, float* pfTaps, bool bReversed) const;
     bool TapBuffersFit(int64_t iStep) const;
     bool TapBuffersPay(const CallPlan& plan) const;
 
-    // Interpolated taps of the left wing (reversed, to meet the samples in ascending
-    // order) and of the right wing.
+    // Interpolated taps of the left and the right wing (for interleaved channels, both
+    // wings in the first, which has room for them).
     float* m_pfLeftTaps = nullptr;
     float* m_pfRightTaps = nullptr;
+    // Interleaved channels gathered for one frame; for mono input, both wings' taps
+    // one after the other.
     float* m_pfSampleScratch = nullptr;
     int m_iTapCapacity = 0;
 };

@@ -63,21 +63,10 @@ int CResampleInt::FillPreBuffer(const char* pcIn, unsigned int, unsigned int iNu
 int CResampleInt::Process(const char* pcIn, char* pcOut, float fInputSampleRate, float fOutputSampleRate,
                           unsigned int iNumChannels, unsigned int iNumFrames)
 {
-    CallPlan plan;
-    if (!PlanCall(fInputSampleRate, fOutputSampleRate, iNumChannels, iNumFrames, plan))
-        return 0;
-    if ((iNumFrames > 0 && pcIn == nullptr) || (plan.iOutputFrames > 0 && pcOut == nullptr))
-        return 0;
-
-    const double dStart = BeginCall(pcIn, iNumFrames, plan);
-    const int16_t* piX = static_cast<const int16_t*>(m_pX);
-    int16_t* piY = reinterpret_cast<int16_t*>(pcOut);
-    for (int c = 0; c < m_iNumChannels; ++c)
-    {
-        m_dTime = dStart;
-        ResampleData(piX + c, piY + c, plan, m_dTime);
-    }
-    return EndCall(plan, plan.iOutputFrames);
+    return ProcessSamples<int16_t>(pcIn, pcOut, fInputSampleRate, fOutputSampleRate, iNumChannels, iNumFrames,
+                                   [this](const int16_t* piX, int16_t* piY, const CallPlan& plan, double& dTime) {
+                                       ResampleData(piX, piY, plan, dTime);
+                                   });
 }
 
 void CResampleInt::ResampleData(const int16_t* piX, int16_t* piY, const CallPlan& plan, double& dTime) const

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -140,6 +143,94 @@ TEST_F(EngineHss, NonFiniteSpectraStayInBounds)
         spectrum[100] = fValue;
         spectrum[101] = -fValue;
         EXPECT_EQ(hss.process(spectrum), 0);
+    }
+}
+
+namespace
+{
+// The analysis as written down: every iteration recomputes every candidate's sum and
+// takes the first maximum. IterativeHSS skips sums that cannot win; it must give the
+// same bits.
+void referenceAnalysis(const IterativeHSS& hss, const Vector<float>& spectrum, std::vector<float>& result,
+                       std::vector<float>& residual)
+{
+    const IterativeHSS::Config& c = hss.getConfig();
+    const int n = c.m_iNumBins;
+    residual.assign(spectrum.getPointer(), spectrum.getPointer() + n);
+    result.assign(static_cast<size_t>(n), 0.f);
+    float fEnergy = 0.f;
+    for (float f : residual)
+        fEnergy += f;
+    const float fStop = c.m_fStopThreshold * fEnergy;
+    for (int it = 0; it < c.m_iMaxIterations && fEnergy > fStop; ++it)
+    {
+        float fMax = -1e37f;
+        int iBest = 0;
+        for (int k = 0; k < n; ++k)
+        {
+            float fSum = 0.f;
+            for (int p = 0; p < hss.getNumPartialsPerBin()[k]; ++p)
+                fSum += residual[static_cast<size_t>(k + hss.getPartialOffsets()[p])] * hss.getPartialWeights()[p];
+            if (fSum > fMax)
+            {
+                fMax = fSum;
+                iBest = k;
+            }
+        }
+        float fRemoved = 0.f;
+        for (int p = 0; p < hss.getNumPartialsPerBin()[iBest]; ++p)
+        {
+            float& fMagnitude = residual[static_cast<size_t>(iBest + hss.getPartialOffsets()[p])];
+            const float fValue = fMagnitude;
+            fMagnitude = fValue * hss.getPartialReductions()[p];
+            fRemoved += (1.f - hss.getPartialReductions()[p]) * fValue;
+        }
+        result[static_cast<size_t>(iBest)] += fRemoved;
+        fEnergy -= fRemoved;
+    }
+}
+
+float halfReductionAndMore(int iPartialIndex)
+{
+    return iPartialIndex == 2 ? 1.25f : 0.5f; // one partial grows: sums may rise
+}
+}
+
+TEST(IterativeHSSReference, SameBinsAndBitsAsAFullRecomputationEveryIteration)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> uniform(0.f, 1.f);
+    IterativeHSS::Config growing = engineConfig();
+    growing.m_pPartialReductionFunction = halfReductionAndMore;
+    for (const IterativeHSS::Config& config : {engineConfig(), growing})
+    {
+        IterativeHSS hss;
+        ASSERT_EQ(hss.init(config), 0);
+        Vector<float> spectrum(kNumBins), result, residual;
+        for (int iCase = 0; iCase < 40; ++iCase)
+        {
+            // Sparse peaks over a floor; every fourth case on a coarse grid, so that sums
+            // tie; every fifth with negative values, which the shortcut must not trust.
+            for (int i = 0; i < kNumBins; ++i)
+            {
+                float f = uniform(rng) < 0.1f ? 10.f * uniform(rng) : 0.05f * uniform(rng);
+                if (iCase % 4 == 0)
+                    f = std::floor(f * 2.f) / 2.f;
+                if (iCase % 5 == 0 && uniform(rng) < 0.2f)
+                    f = -f;
+                spectrum[i] = f;
+            }
+            std::vector<float> expectedResult, expectedResidual;
+            referenceAnalysis(hss, spectrum, expectedResult, expectedResidual);
+            ASSERT_EQ(hss.process(spectrum), 0);
+            hss.getResult(result);
+            hss.getResidualSpectrum(residual);
+            for (int k = 0; k < kNumBins; ++k)
+            {
+                ASSERT_EQ(result[k], expectedResult[static_cast<size_t>(k)]) << "case " << iCase << ", bin " << k;
+                ASSERT_EQ(residual[k], expectedResidual[static_cast<size_t>(k)]) << "case " << iCase << ", bin " << k;
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "CResampleFloat.h"
 #include "ResampleTestSupport.h"
+#include "vtrVecLib.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,48 @@ TEST(ResampleCore, InterleavedChannelsAreIndependent)
     {
         ASSERT_FLOAT_EQ(both[2 * k], one[k]);
         ASSERT_FLOAT_EQ(both[2 * k + 1], -0.5f * one[k]);
+    }
+}
+
+// Mono input at a whole input step per output frame takes the fixed-phase path (taps
+// once a call, four frames at a time); interleaved channels take the plain loop. The
+// portable table promises the plain loop's bits, the accelerated one its value.
+TEST(ResampleCore, FixedPhasePathMatchesThePlainLoop)
+{
+    const bool bPortable = vtrVecLibGetCPUType() == kUsedCPUExtensionGeneric;
+    for (const float fIn : {44100.f, 22050.f, 88200.f})
+    {
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+        std::vector<float> left = sine(12000, 523.f, fIn);
+        for (float& s : left)
+            s += noise(rng);
+        std::vector<float> interleaved(2 * left.size(), 0.f);
+        for (size_t i = 0; i < left.size(); ++i)
+            interleaved[2 * i] = left[i];
+
+        Instance mono = makeFloat(3001, 1);
+        Instance stereo = makeFloat(3001, 2);
+        std::vector<float> one, both;
+        // Uneven calls: each starts on another phase, and ends with fewer than four frames.
+        for (size_t iPos = 0; iPos < left.size(); iPos += 3001)
+        {
+            const size_t iEnd = std::min(left.size(), iPos + 3001);
+            const auto part = process(*mono, std::vector<float>(left.begin() + static_cast<long>(iPos), left.begin() + static_cast<long>(iEnd)), fIn, 11025.f);
+            one.insert(one.end(), part.begin(), part.end());
+            const auto partBoth = process(*stereo, std::vector<float>(interleaved.begin() + static_cast<long>(2 * iPos), interleaved.begin() + static_cast<long>(2 * iEnd)), fIn, 11025.f, 2);
+            for (size_t k = 0; k < partBoth.size(); k += 2)
+                both.push_back(partBoth[k]);
+        }
+        ASSERT_EQ(both.size(), one.size()) << fIn;
+        ASSERT_GT(one.size(), 1000u);
+        for (size_t k = 0; k < one.size(); ++k)
+        {
+            if (bPortable)
+                ASSERT_EQ(one[k], both[k]) << fIn << " frame " << k;
+            else
+                ASSERT_NEAR(one[k], both[k], 1e-5f) << fIn << " frame " << k;
+        }
     }
 }
 
