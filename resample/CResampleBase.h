@@ -71,6 +71,10 @@ public:
     int GetFilterReach() const { return m_iFilterReach; }
     int GetTableStep() const { return m_iTableStep; }
     int GetNumTableEntries() const { return m_iNumTableEntries; }
+    /// Where the filter's left and right wings end, in the units the taps step through
+    /// the table (128 per entry).
+    int64_t GetLeftWingEnd() const { return static_cast<int64_t>(m_iNumTableEntries) * 128; }
+    int64_t GetRightWingEnd() const { return static_cast<int64_t>(m_iNumTableEntries - 1) * 128; }
     int GetCreep() const { return m_iCreep; }
     int GetOutputFrames() const { return m_iOutputFrames; }
     int GetNumChannels() const { return m_iNumChannels; }

@@ -253,8 +253,8 @@ void CResampleFloat::ResampleData(const float* pfX, float* pfY, const CallPlan& 
     const float fInc = static_cast<float>(plan.dInc);
     const float* pfTable = static_cast<const float*>(m_pImpulse);
     const float* pfDelta = static_cast<const float*>(m_pImpulseDelta);
-    const int64_t iLeftEnd = static_cast<int64_t>(m_iNumTableEntries) * 128;
-    const int64_t iRightEnd = static_cast<int64_t>(m_iNumTableEntries - 1) * 128;
+    const int64_t iLeftEnd = GetLeftWingEnd();
+    const int64_t iRightEnd = GetRightWingEnd();
 
     for (int k = 0; k < plan.iOutputFrames; ++k)
     {
@@ -298,8 +298,8 @@ void CResampleFloat::ResampleDataInVectors(const float* pfX, float* pfY, const C
     const float fInc = static_cast<float>(plan.dInc);
     const float* pfTable = static_cast<const float*>(m_pImpulse);
     const float* pfDelta = static_cast<const float*>(m_pImpulseDelta);
-    const int64_t iLeftEnd = static_cast<int64_t>(m_iNumTableEntries) * 128;
-    const int64_t iRightEnd = static_cast<int64_t>(m_iNumTableEntries - 1) * 128;
+    const int64_t iLeftEnd = GetLeftWingEnd();
+    const int64_t iRightEnd = GetRightWingEnd();
 
     for (int k = 0; k < plan.iOutputFrames; ++k)
     {
@@ -348,8 +348,8 @@ void CResampleFloat::ResampleMonoWithFixedPhase(const float* pfX, float* pfY, co
     const int64_t iStep = plan.iStep;
     const float fInc = static_cast<float>(plan.dInc);
     const int64_t iHop = static_cast<int64_t>(fInc);
-    const int64_t iLeftEnd = static_cast<int64_t>(m_iNumTableEntries) * 128;
-    const int64_t iRightEnd = static_cast<int64_t>(m_iNumTableEntries - 1) * 128;
+    const int64_t iLeftEnd = GetLeftWingEnd();
+    const int64_t iRightEnd = GetRightWingEnd();
     float* pfBothWings = m_pfSampleScratch;
 
     int64_t iTapPhase = -1;
@@ -426,8 +426,8 @@ void CResampleFloat::ResampleDataWithTapBuffers(const float* pfX, float* pfY, co
     const int64_t iStride = m_iNumChannels;
     const int64_t iStep = plan.iStep;
     const float fInc = static_cast<float>(plan.dInc);
-    const int64_t iLeftEnd = static_cast<int64_t>(m_iNumTableEntries) * 128;
-    const int64_t iRightEnd = static_cast<int64_t>(m_iNumTableEntries - 1) * 128;
+    const int64_t iLeftEnd = GetLeftWingEnd();
+    const int64_t iRightEnd = GetRightWingEnd();
 
     int64_t iTapPhase = -1;
     int iNumLeft = 0, iNumRight = 0;

@@ -75,8 +75,8 @@ void CResampleInt::ResampleData(const int16_t* piX, int16_t* piY, const CallPlan
     const int64_t iStep = plan.iStep;
     const int16_t* piTable = static_cast<const int16_t*>(m_pImpulse);
     const int16_t* piDelta = static_cast<const int16_t*>(m_pImpulseDelta);
-    const int64_t iLeftEnd = static_cast<int64_t>(m_iNumTableEntries) * 128;
-    const int64_t iRightEnd = static_cast<int64_t>(m_iNumTableEntries - 1) * 128;
+    const int64_t iLeftEnd = GetLeftWingEnd();
+    const int64_t iRightEnd = GetRightWingEnd();
     const double dGain = std::min(static_cast<double>(plan.fGain) * 32768.0, 2147483647.0);
     const int64_t iGain = static_cast<int64_t>(dGain);
 
