@@ -6,6 +6,7 @@
 #include <taglib/asffile.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/mp4atom.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
@@ -91,6 +92,28 @@ std::optional<std::string> xiphKey(const TagLib::Ogg::XiphComment* pComment)
 
 // Freeform names are compared without case: some taggers write INITIALKEY.
 bool isMp4KeyItem(const TagLib::String& name) { return name.upper() == TagLib::String(kMp4Item).upper(); }
+
+// Saving an MP4 rewrites every chunk offset table entry by entry, as many as the table
+// claims: a damaged count would take minutes and write past the table's end.
+bool chunkOffsetTablesFit(TagLib::MP4::File& file)
+{
+    TagLib::MP4::Atoms atoms(&file);
+    TagLib::MP4::Atom* pMoov = atoms.find("moov");
+    if (pMoov == nullptr)
+        return true;
+    for (const auto& [pName, iEntryBytes] : {std::pair<const char*, long>{"stco", 4}, {"co64", 8}})
+        for (TagLib::MP4::Atom* pTable : pMoov->findall(pName, true))
+        {
+            const long iPayload = pTable->length - 16; // header, version and flags, count
+            if (iPayload < 0)
+                return false;
+            file.seek(pTable->offset + 12);
+            const unsigned long long iCount = file.readBlock(4).toUInt();
+            if (iCount * static_cast<unsigned long long>(iEntryBytes) > static_cast<unsigned long long>(iPayload))
+                return false;
+        }
+    return true;
+}
 
 std::optional<std::string> mp4Key(const TagLib::MP4::Tag* pTag)
 {
@@ -226,6 +249,8 @@ void TaggedFile::writeKey(const std::string& sKey)
 {
     if (m_pFile->readOnly())
         throw TagError("TagLib opened the copy read-only");
+    if (m_eFormat == Format::mp4 && !chunkOffsetTablesFit(*as<TagLib::MP4::File>(m_pFile.get())))
+        throw TagError("its chunk offset table is damaged (it claims more entries than it holds)");
     setKey(sKey);
     if (!save())
         throw TagError("TagLib could not save the tags");
