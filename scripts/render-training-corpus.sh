@@ -70,18 +70,16 @@ render_one() {
   }
   local as_cd=(-V1 -R -t raw -r 44100 -e signed -b 16 -c 2)
 
-  case ",$sets," in *,fluidr3,*)
-    if [ ! -f "$out/fluidr3/$id.flac" ]; then
-      render "${soundfonts[0]}" "$tmp/a.raw" && sox "${as_cd[@]}" "$tmp/a.raw" -C 0 "$tmp/a.flac" trim 0 120 \
-        && mv "$tmp/a.flac" "$out/fluidr3/$id.flac"
-    fi;;
-  esac
-  case ",$sets," in *,timgm,*)
-    if [ ! -f "$out/timgm/$id.flac" ]; then
-      render "${soundfonts[1]}" "$tmp/b.raw" && sox "${as_cd[@]}" "$tmp/b.raw" -C 0 "$tmp/b.flac" trim 0 120 \
-        && mv "$tmp/b.flac" "$out/timgm/$id.flac"
-    fi;;
-  esac
+  local s name
+  for s in 0 1; do
+    name=${sources[$s]}
+    case ",$sets," in *,"$name",*)
+      if [ ! -f "$out/$name/$id.flac" ]; then
+        render "${soundfonts[$s]}" "$tmp/$name.raw" && sox "${as_cd[@]}" "$tmp/$name.raw" -C 0 "$tmp/$name.flac" trim 0 120 \
+          && mv "$tmp/$name.flac" "$out/$name/$id.flac"
+      fi;;
+    esac
+  done
   # The detuned and varied sets start from the in-tune renders: the same performance,
   # so a difference in accuracy is the detuning's (and the chain's) alone.
   local clean=("$out/fluidr3/$id.flac" "$out/timgm/$id.flac")
