@@ -11,6 +11,11 @@ namespace
 {
 constexpr int kMaxFFTLength = 1 << 30;
 constexpr double kTwoPi = 6.283185307179586476925;
+// The four work arrays sit in one block, each 1088 bytes further along a 4-KB page than
+// the one before: apart a multiple of 4 KB, a pass's sixteen streams would share a few
+// cache sets and stall on false store-to-load dependences (more than half the time of
+// a 4096-point transform).
+constexpr int kArrayStagger = 272;
 
 bool isPowerOfTwo(int iValue)
 {
@@ -69,7 +74,12 @@ CvtrfFFTAccelerate::CvtrfFFTAccelerate(int iBlockLength, int iZeroPadFactor, _Ff
     try
     {
         const int N = m_iHalfLength;
-        for (float** ppf : {&m_pfRe, &m_pfIm, &m_pfRe2, &m_pfIm2, &m_pfRealCos, &m_pfRealSin})
+        m_pfWork = vtrfMalloc(4 * (N + kArrayStagger));
+        m_pfRe = m_pfWork;
+        m_pfIm = m_pfRe + N + kArrayStagger;
+        m_pfRe2 = m_pfIm + N + kArrayStagger;
+        m_pfIm2 = m_pfRe2 + N + kArrayStagger;
+        for (float** ppf : {&m_pfRealCos, &m_pfRealSin})
             *ppf = vtrfMalloc(N);
         for (float** ppf : {&m_pfTwiddleCos, &m_pfTwiddleSin, &m_pfTwiddleCos2, &m_pfTwiddleSin2, &m_pfTwiddleCos4, &m_pfTwiddleSin4})
             *ppf = vtrfMalloc(N / 2);
@@ -91,7 +101,7 @@ CvtrfFFTAccelerate::~CvtrfFFTAccelerate()
 
 void CvtrfFFTAccelerate::releaseBuffers()
 {
-    for (float** ppf : {&m_pfRe, &m_pfIm, &m_pfRe2, &m_pfIm2, &m_pfRealCos, &m_pfRealSin, &m_pfTwiddleCos, &m_pfTwiddleSin,
+    for (float** ppf : {&m_pfWork, &m_pfRealCos, &m_pfRealSin, &m_pfTwiddleCos, &m_pfTwiddleSin,
                         &m_pfTwiddleCos2, &m_pfTwiddleSin2, &m_pfTwiddleCos4, &m_pfTwiddleSin4, &m_pfTwiddleCos3,
                         &m_pfTwiddleSin3})
         vtrfFree(*ppf);

@@ -36,6 +36,7 @@ private:
     void splitRealSpectrum(float* pfOutput, const float* pfZRe, const float* pfZIm) const;
 
     int m_iHalfLength = 0;
+    float* m_pfWork = nullptr; // holds the four arrays below
     float* m_pfRe = nullptr;
     float* m_pfIm = nullptr;
     float* m_pfRe2 = nullptr;
