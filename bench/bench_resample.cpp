@@ -30,6 +30,8 @@ void BM_ResampleToAnalysisRate(benchmark::State& state)
     vtrVecLibDispatcher(static_cast<int>(state.range(1)));
     void* pInstance = nullptr;
     ResampleCreateInstance(&pInstance, 6, kFrames, 1, 0, 0);
+    // As the engine does: tables for the rates before the first block.
+    ResamplePrepareForRates(pInstance, fIn, 11025.f);
     const std::vector<float> in = testSignal(fIn);
     std::vector<float> out(static_cast<size_t>(kFrames * 11025.0 / fIn) + 256);
     for (auto _ : state)

@@ -9,6 +9,7 @@ namespace
 {
 constexpr int kFilterOrder = 6;
 constexpr int kFloatSamples = 0;
+constexpr int kOutOfMemory = 1000001;
 }
 
 Resample::Resample(float fInputSampleRate, float fOutputSampleRate, int iMaximumNumberOfInputFrames)
@@ -25,6 +26,12 @@ Resample::Resample(float fInputSampleRate, float fOutputSampleRate, int iMaximum
 
     if (ResampleCreateInstance(&m_hResampler, kFilterOrder, iMaximumNumberOfInputFrames, 1, kFloatSamples, 1) != 0)
         throw std::bad_alloc();
+    // Tables for these rates are made here, so that no block pays for them.
+    if (ResamplePrepareForRates(m_hResampler, fInputSampleRate, fOutputSampleRate) == kOutOfMemory)
+    {
+        ResampleDestroyInstance(&m_hResampler);
+        throw std::bad_alloc();
+    }
 }
 
 Resample::~Resample()

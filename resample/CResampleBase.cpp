@@ -188,7 +188,7 @@ bool CResampleBase::PlanCall(float fInputSampleRate, float fOutputSampleRate, un
     if (iOut > INT_MAX / m_iNumChannels)
         return false;
 
-    const int iStep = static_cast<int>(static_cast<double>(std::min(256.f, fFactor * 256.f) * 128.f) + 0.5);
+    const int iStep = TableStepFor(fFactor);
     if (iStep < 1)
         return false;
     const double dInc = m_bInt16 ? 1.0 / static_cast<double>(fFactor) : static_cast<double>(1.f / fFactor);
@@ -293,6 +293,15 @@ int CResampleBase::Reset(float fTimeOffset, float fInputSampleRate, float fOutpu
     m_iInputCurrentPos += d;
     m_dTime += d;
     m_dTime += fTimeOffset;
+    return kNoError;
+}
+
+int CResampleBase::PrepareForRates(float fInputSampleRate, float fOutputSampleRate)
+{
+    float fFactor = 0.f;
+    int iReach = 0;
+    if (!ValidRates(fInputSampleRate, fOutputSampleRate, fFactor) || !ReachFor(fFactor, iReach))
+        return kInvalidArgError;
     return kNoError;
 }
 

@@ -38,6 +38,10 @@ public:
     /// Fresh state prepared for the given rates, with the first output moved by fTimeOffset
     /// input frames (|fTimeOffset| <= 1). Returns kInvalidArgError, changing nothing, otherwise.
     int Reset(float fTimeOffset, float fInputSampleRate, float fOutputSampleRate);
+    /// Precomputation for conversions between these rates, done here so that no block
+    /// pays for it; the converter works without it. Returns kInvalidArgError for rates
+    /// Process would refuse; may throw std::bad_alloc.
+    virtual int PrepareForRates(float fInputSampleRate, float fOutputSampleRate);
     int getNumOfSamplesNeeded(int iOutFrames, float fInputSampleRate, float fOutputSampleRate) const;
     int GetNumFramesNeededFixedOutput(int iOutFrames, float fInputSampleRate, float fOutputSampleRate) const;
 
@@ -101,6 +105,11 @@ protected:
         float fGain = 0.f;
     };
 
+    /// The table step between two taps, in 1/128 table entries, at conversion ratio fFactor.
+    static int TableStepFor(float fFactor)
+    {
+        return static_cast<int>(static_cast<double>(fFactor < 1.f ? fFactor * 256.f : 256.f) * 128.f + 0.5);
+    }
     bool PlanCall(float fInputSampleRate, float fOutputSampleRate, unsigned int iNumChannels, unsigned int iNumFrames,
                   CallPlan& plan) const;
     /// One Process call over samples of type TSample: plan, take the input, filter each
@@ -135,6 +144,8 @@ protected:
     void AllocateSampleBuffer();
     void AllocateFixedOutput();
     void FreeBuffers();
+    bool ValidRates(float fInputSampleRate, float fOutputSampleRate, float& fFactor) const;
+    bool ReachFor(float fFactor, int& iReach) const;
 
     int SampleBytes() const { return m_bInt16 ? 2 : 4; }
     int MaxReach() const { return 501 * m_iHalfLength; }
@@ -178,7 +189,5 @@ protected:
 
 private:
     float BesselSeries(float fY) const;
-    bool ReachFor(float fFactor, int& iReach) const;
     int64_t CountOutputFrames(int64_t iNx, float fFactor) const;
-    bool ValidRates(float fInputSampleRate, float fOutputSampleRate, float& fFactor) const;
 };

@@ -18,6 +18,10 @@ namespace
 {
 // Table steps at conversion ratios down to 1/512.
 constexpr int64_t kMinTapStep = 64;
+// Between neighbouring phases the taps are interpolated, so that even 64 phases keep
+// them closer than the table's own interpolation; more than 4096 would gain nothing.
+constexpr int kMinPhases = 64;
+constexpr int kMaxPhases = 4096;
 
 // Four frames whose windows start iHop samples apart: each the left wing summed from
 // its newest sample down, then the right wing upwards, as ResampleData sums them.
@@ -103,6 +107,63 @@ VTR_AVX2_FMA float sumOneInVectors(const float* pfTaps, int iNumTaps, const floa
     return _mm_cvtss_f32(_mm_add_ps(_mm256_castps256_ps128(vPairs), _mm256_extractf128_ps(vPairs, 1)));
 }
 
+// Four frames, each with its own window of samples and its own phase between two rows of
+// taps: a row (zero beyond its count, up to a whole vector) and, one stride further, its
+// difference to the next. Each frame sums both against its samples and mixes the sums by
+// its phase, so the taps are interpolated without being formed; one reduction serves all
+// four. Samples past a window are never read.
+VTR_AVX2_FMA void sumFourInterpolatedInVectors(const float* const* ppfRows, int64_t iStride, const int* piNumTaps,
+                                               const float* pfMix, const float* const* ppfFirst, float fGain, float* pfY)
+{
+    const int iCommon = std::min(std::min(piNumTaps[0], piNumTaps[1]), std::min(piNumTaps[2], piNumTaps[3]));
+    const int iMost = std::max(std::max(piNumTaps[0], piNumTaps[1]), std::max(piNumTaps[2], piNumTaps[3]));
+    __m256 a[4], d[4];
+    for (int f = 0; f < 4; ++f)
+        a[f] = d[f] = _mm256_setzero_ps();
+    int j = 0;
+    for (; j + 8 <= iCommon; j += 8)
+        for (int f = 0; f < 4; ++f)
+        {
+            const __m256 vX = _mm256_loadu_ps(ppfFirst[f] + j);
+            a[f] = _mm256_fmadd_ps(_mm256_loadu_ps(ppfRows[f] + j), vX, a[f]);
+            d[f] = _mm256_fmadd_ps(_mm256_loadu_ps(ppfRows[f] + iStride + j), vX, d[f]);
+        }
+    const __m256i vLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; j < iMost; j += 8)
+        for (int f = 0; f < 4; ++f)
+        {
+            const __m256i vMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(piNumTaps[f] - j), vLanes);
+            const __m256 vX = _mm256_maskload_ps(ppfFirst[f] + j, vMask);
+            a[f] = _mm256_fmadd_ps(_mm256_loadu_ps(ppfRows[f] + j), vX, a[f]);
+            d[f] = _mm256_fmadd_ps(_mm256_loadu_ps(ppfRows[f] + iStride + j), vX, d[f]);
+        }
+    for (int f = 0; f < 4; ++f)
+        a[f] = _mm256_fmadd_ps(_mm256_set1_ps(pfMix[f]), d[f], a[f]);
+    const __m256 vPairs = _mm256_hadd_ps(_mm256_hadd_ps(a[0], a[1]), _mm256_hadd_ps(a[2], a[3]));
+    const __m128 vSums = _mm_add_ps(_mm256_castps256_ps128(vPairs), _mm256_extractf128_ps(vPairs, 1));
+    _mm_storeu_ps(pfY, _mm_mul_ps(vSums, _mm_set1_ps(fGain)));
+}
+
+// One frame of sumFourInterpolatedInVectors.
+VTR_AVX2_FMA float sumOneInterpolatedInVectors(const float* pfRow, int64_t iStride, int iNumTaps, float fMix,
+                                               const float* pfFirst)
+{
+    __m256 a = _mm256_setzero_ps(), d = _mm256_setzero_ps();
+    const __m256i vLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int j = 0; j < iNumTaps; j += 8)
+    {
+        const __m256i vMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumTaps - j), vLanes);
+        const __m256 vX = _mm256_maskload_ps(pfFirst + j, vMask);
+        a = _mm256_fmadd_ps(_mm256_loadu_ps(pfRow + j), vX, a);
+        d = _mm256_fmadd_ps(_mm256_loadu_ps(pfRow + iStride + j), vX, d);
+    }
+    a = _mm256_fmadd_ps(_mm256_set1_ps(fMix), d, a);
+    __m128 v = _mm_add_ps(_mm256_castps256_ps128(a), _mm256_extractf128_ps(a, 1));
+    v = _mm_add_ps(v, _mm_movehl_ps(v, v));
+    v = _mm_add_ss(v, _mm_movehdup_ps(v));
+    return _mm_cvtss_f32(v);
+}
+
 // One wing at a phase that changes from frame to frame: the taps at table positions
 // u0, u0 + iStep, ... interpolated eight at a time (two gathers) and multiplied with
 // the samples pfX[0], pfX[iDirection], ... in the same pass.
@@ -141,6 +202,16 @@ void sumFourInVectors(const float*, int, const float*, int64_t, float, float*)
 }
 
 float sumOneInVectors(const float*, int, const float*)
+{
+    return 0.f;
+}
+
+void sumFourInterpolatedInVectors(const float* const*, int64_t, const int*, const float*, const float* const*, float,
+                                  float*)
+{
+}
+
+float sumOneInterpolatedInVectors(const float*, int64_t, int, float, const float*)
 {
     return 0.f;
 }
@@ -188,6 +259,7 @@ int CResampleFloat::Init()
 
 void CResampleFloat::DeInit()
 {
+    FreePhaseTable();
     vtrfFree(m_pfLeftTaps);
     vtrfFree(m_pfRightTaps);
     vtrfFree(m_pfSampleScratch);
@@ -214,6 +286,140 @@ int CResampleFloat::Reset()
     return kNoError;
 }
 
+void CResampleFloat::FreePhaseTable()
+{
+    vtrfFree(m_pfPhaseTaps);
+    vtrAllocator::free(m_piPhaseTapCounts);
+    m_piPhaseTapCounts = nullptr;
+    m_iPhaseCount = 0;
+    m_iPhaseShift = 0;
+    m_iPhaseStride = 0;
+    m_iPhaseTableStep = 0;
+}
+
+int CResampleFloat::PrepareForRates(float fInputSampleRate, float fOutputSampleRate)
+{
+    const int iError = CResampleBase::PrepareForRates(fInputSampleRate, fOutputSampleRate);
+    if (iError != kNoError)
+        return iError;
+    FreePhaseTable();
+    CallPlan plan;
+    plan.fFactor = fOutputSampleRate / fInputSampleRate;
+    plan.iStep = TableStepFor(plan.fFactor);
+    plan.dInc = static_cast<double>(1.f / plan.fFactor);
+    // Where the phase stays (TapBuffersPay) its taps are made once a call anyway, and
+    // upsampling has too few taps a wing to pay.
+    if (m_iNumChannels != 1 || vtrVecLibGetCPUType() != kUsedCPUExtensionAccelerate || !(plan.fFactor < 1.f)
+        || !TapBuffersFit(plan.iStep) || TapBuffersPay(plan))
+        return kNoError;
+
+    const int64_t iStep = plan.iStep;
+    // The wings are longest at phase 0; a row spans its phase's taps and the next one's.
+    const int iStride = (countTaps(0, GetLeftWingEnd(), iStep) + countTaps(0, GetRightWingEnd(), iStep) + 1 + 7) / 8 * 8;
+    int iPhases = kMaxPhases;
+    while (iPhases >= kMinPhases && static_cast<int64_t>(iPhases) * 2 * iStride * 4 > kMaxPhaseTableBytes)
+        iPhases /= 2;
+    if (iPhases < kMinPhases)
+        return kNoError;
+
+    try
+    {
+        m_pfPhaseTaps = vtrfMalloc(iPhases * 2 * iStride);
+        m_piPhaseTapCounts = static_cast<int*>(vtrAllocator::malloc(sizeof(int) * 2 * static_cast<uint64_t>(iPhases)));
+    }
+    catch (...)
+    {
+        FreePhaseTable();
+        throw;
+    }
+    vtrfSetZero(m_pfPhaseTaps, iPhases * 2 * iStride);
+    int iShift = 15;
+    for (int q = iPhases; q > 1; q /= 2)
+        --iShift;
+    m_iPhaseShift = iShift;
+    for (int q = 0; q < iPhases; ++q)
+    {
+        float* pfRow = m_pfPhaseTaps + static_cast<int64_t>(q) * 2 * iStride;
+        float* pfDelta = pfRow + iStride;
+        const int iNumLeft = FillPhaseTaps(static_cast<int64_t>(q) << iShift, iStep, pfRow);
+        const int iNumTaps = m_iTapCount;
+        // The next phase; past the last, phase 0 of the next frame, one sample on.
+        const bool bNextFrame = q + 1 == iPhases;
+        const int iNextLeft = FillPhaseTaps(bNextFrame ? 0 : static_cast<int64_t>(q + 1) << iShift, iStep, m_pfSampleScratch);
+        const int iOffset = iNumLeft - iNextLeft + (bNextFrame ? 1 : 0);
+        const int iSpan = std::max(iNumTaps, iOffset + m_iTapCount);
+        if (iOffset < 0 || iSpan > iStride)
+        {
+            // Later phases have fewer taps on the left; should a table break that, the
+            // converter does without.
+            FreePhaseTable();
+            return kNoError;
+        }
+        for (int j = 0; j < iSpan; ++j)
+        {
+            const float fNext = j >= iOffset && j - iOffset < m_iTapCount ? m_pfSampleScratch[j - iOffset] : 0.f;
+            pfDelta[j] = fNext - pfRow[j];
+        }
+        m_piPhaseTapCounts[2 * q] = iNumLeft;
+        m_piPhaseTapCounts[2 * q + 1] = iSpan;
+    }
+    m_iPhaseCount = iPhases;
+    m_iPhaseStride = iStride;
+    m_iPhaseTableStep = iStep;
+    return kNoError;
+}
+
+int CResampleFloat::FillPhaseTaps(int64_t iPhase, int64_t iStep, float* pfTaps)
+{
+    // The taps FillTaps gives a frame at this phase, in ResampleMonoWithFixedPhase's order.
+    const int iNumLeft = FillTaps((iPhase * iStep) >> 15, GetLeftWingEnd(), iStep, pfTaps, true);
+    const int64_t iPhaseRight = (-iPhase) & 32767;
+    const int64_t v = ((iPhaseRight * iStep) >> 15) + (iPhaseRight == 0 ? iStep : 0);
+    m_iTapCount = iNumLeft + FillTaps(v, GetRightWingEnd(), iStep, pfTaps + iNumLeft, false);
+    return iNumLeft;
+}
+
+void CResampleFloat::ResampleMonoWithPhaseTable(const float* pfX, float* pfY, const CallPlan& plan,
+                                                double& dTime) const
+{
+    const float fInc = static_cast<float>(plan.dInc);
+    const int64_t iStride = m_iPhaseStride;
+    const int64_t iFraction = (int64_t{1} << m_iPhaseShift) - 1;
+    const float fFractionUnit = 1.f / static_cast<float>(int64_t{1} << m_iPhaseShift);
+    // Out of the loop: each divides by the channel count.
+    [[maybe_unused]] const int64_t iBelow = FramesBelow();
+    [[maybe_unused]] const int64_t iAbove = FramesAbove();
+    const float* ppfRows[4];
+    const float* ppfFirst[4];
+    int piNumTaps[4];
+    float pfMix[4];
+    for (int k = 0; k < plan.iOutputFrames;)
+    {
+        const int iFrames = std::min(4, plan.iOutputFrames - k);
+        for (int f = 0; f < iFrames; ++f)
+        {
+            const int64_t p = static_cast<int64_t>(dTime * 32768.0);
+            const int64_t n = p >> 15;
+            const int64_t q = (p & 32767) >> m_iPhaseShift;
+            const int iNumLeft = m_piPhaseTapCounts[2 * q];
+            piNumTaps[f] = m_piPhaseTapCounts[2 * q + 1];
+            assert(n - iNumLeft + 1 >= -iBelow);
+            assert(n - iNumLeft + piNumTaps[f] < iAbove);
+            ppfRows[f] = m_pfPhaseTaps + q * 2 * iStride;
+            ppfFirst[f] = pfX + (n - iNumLeft + 1);
+            pfMix[f] = static_cast<float>(p & iFraction) * fFractionUnit;
+            dTime += fInc;
+        }
+        if (iFrames == 4)
+            sumFourInterpolatedInVectors(ppfRows, iStride, piNumTaps, pfMix, ppfFirst, plan.fGain, pfY + k);
+        else
+            for (int f = 0; f < iFrames; ++f)
+                pfY[k + f] =
+                    sumOneInterpolatedInVectors(ppfRows[f], iStride, piNumTaps[f], pfMix[f], ppfFirst[f]) * plan.fGain;
+        k += iFrames;
+    }
+}
+
 int CResampleFloat::FillPreBuffer(const char* pcIn, unsigned int iNumChannels, unsigned int iNumFrames)
 {
     return CopyToPreBuffer(pcIn, iNumChannels, iNumFrames);
@@ -232,7 +438,9 @@ int CResampleFloat::Process(const char* pcIn, char* pcOut, float fInputSampleRat
                                      if (!TapBuffersPay(plan))
                                      {
                                          // Upsampling has too few taps a wing to pay.
-                                         if (bAccelerated && plan.fFactor < 1.f && TapBuffersFit(plan.iStep))
+                                         if (bAccelerated && m_iPhaseCount > 0 && plan.iStep == m_iPhaseTableStep)
+                                             ResampleMonoWithPhaseTable(pfX, pfY, plan, dTime);
+                                         else if (bAccelerated && plan.fFactor < 1.f && TapBuffersFit(plan.iStep))
                                              ResampleDataInVectors(pfX, pfY, plan, dTime);
                                          else
                                              ResampleData(pfX, pfY, plan, dTime);

@@ -2,6 +2,8 @@
 
 #include "CResampleBase.h"
 
+#include <new>
+
 namespace
 {
 CResampleBase* instanceOf(void* pInstance)
@@ -49,6 +51,20 @@ int ResampleFixedOutput(void* pInstance, const void* pIn, void* pOut, int iNumCh
         return 0;
     return instanceOf(pInstance)->ProcessFixedOutput(pIn, pOut, iNumChannels, iInFrames, iOutFrames,
                                                      fInputSampleRate, fOutputSampleRate);
+}
+
+int ResamplePrepareForRates(void* pInstance, float fInputSampleRate, float fOutputSampleRate)
+{
+    if (pInstance == nullptr)
+        return CResampleBase::kInvalidArgError;
+    try
+    {
+        return instanceOf(pInstance)->PrepareForRates(fInputSampleRate, fOutputSampleRate);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return CResampleBase::kMemError;
+    }
 }
 
 int ResampleGetSamplesNeeded(void* pInstance, int iOutFrames, float fInputSampleRate, float fOutputSampleRate)

@@ -24,6 +24,10 @@ int Resample(void* pInstance, const void* pIn, void* pOut, int iNumChannels, int
 /// GetNumFramesNeededFixedOutput); surplus frames are kept for the next call.
 int ResampleFixedOutput(void* pInstance, const void* pIn, void* pOut, int iNumChannels, int iInFrames,
                         int iOutFrames, float fInputSampleRate, float fOutputSampleRate);
+/// Readies the instance for conversions between these rates (any other rates still
+/// work): for some rates it makes tables here that Resample would otherwise do without.
+/// Returns 0, 5000003 for rates Resample would refuse, or 1000001 out of memory.
+int ResamplePrepareForRates(void* pInstance, float fInputSampleRate, float fOutputSampleRate);
 int ResampleGetSamplesNeeded(void* pInstance, int iOutFrames, float fInputSampleRate, float fOutputSampleRate);
 int GetNumFramesNeededFixedOutput(void* pInstance, int iOutFrames, float fInputSampleRate,
                                   float fOutputSampleRate);

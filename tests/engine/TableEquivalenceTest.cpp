@@ -69,7 +69,8 @@ TEST(TableEquivalence, SynthesizedCadencesGiveTheSameAnalysis)
     if (!vtrAccelerateSupported())
         GTEST_SKIP() << "processor without AVX2 and FMA";
     const int iTableBefore = vtrVecLibGetCPUType();
-    const MusicCase cases[] = {{0, true, 440.f, 44100.f}, {9, false, 443.f, 44100.f}, {3, true, 436.f, 48000.f}, {7, false, 440.f, 22050.f}};
+    const MusicCase cases[] = {{0, true, 440.f, 44100.f}, {9, false, 443.f, 44100.f}, {3, true, 436.f, 48000.f},
+                               {7, false, 440.f, 22050.f}, {5, false, 442.f, 96000.f}, {10, true, 438.f, 8000.f}};
     for (const MusicCase& c : cases)
     {
         synth::Cadence cadence{c.iTonic, c.bMajor, c.fSampleRate, c.fTuning};
