@@ -18,9 +18,11 @@ namespace
 {
 // Table steps at conversion ratios down to 1/512.
 constexpr int64_t kMinTapStep = 64;
-// Between neighbouring phases the taps are interpolated, so that even 64 phases keep
-// them closer than the table's own interpolation; more than 4096 would gain nothing.
-constexpr int kMinPhases = 64;
+// The table's phases lie at most half a filter-table entry apart (64 steps of 1/128) in
+// the taps they reach: interpolated in between, closer phases bring the output no nearer
+// to the portable path's (which resolves its phase in steps of 1/128 entry). The table
+// then holds about 50 to 100 kB at any ratio.
+constexpr int64_t kMaxPhaseSpacing = 64;
 constexpr int kMaxPhases = 4096;
 
 // Four frames whose windows start iHop samples apart: each the left wing summed from
@@ -316,11 +318,9 @@ int CResampleFloat::PrepareForRates(float fInputSampleRate, float fOutputSampleR
     const int64_t iStep = plan.iStep;
     // The wings are longest at phase 0; a row spans its phase's taps and the next one's.
     const int iStride = (countTaps(0, GetLeftWingEnd(), iStep) + countTaps(0, GetRightWingEnd(), iStep) + 1 + 7) / 8 * 8;
-    int iPhases = kMaxPhases;
-    while (iPhases >= kMinPhases && static_cast<int64_t>(iPhases) * 2 * iStride * 4 > kMaxPhaseTableBytes)
-        iPhases /= 2;
-    if (iPhases < kMinPhases)
-        return kNoError;
+    int iPhases = 1;
+    while (iPhases < kMaxPhases && iStep > kMaxPhaseSpacing * iPhases)
+        iPhases *= 2;
 
     try
     {

@@ -26,8 +26,6 @@ public:
     const float* GetImpulseDelta() const { return static_cast<const float*>(m_pImpulseDelta); }
     /// Phases in the table of taps, 0 without one.
     int PhaseCount() const { return m_iPhaseCount; }
-    /// Largest size of that table; Q is the largest power of two that keeps within it.
-    static constexpr int kMaxPhaseTableBytes = 256 * 1024;
 
 private:
     void ResampleData(const float* pfX, float* pfY, const CallPlan& plan, double& dTime) const;

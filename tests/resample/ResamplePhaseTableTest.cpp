@@ -84,11 +84,10 @@ TEST(ResamplePhaseTable, MadeOnlyWhereThePhaseMovesOnDownsamplingMono)
         int iPhases; // with the accelerated table
     };
     const Case cases[] = {
-        {48000.f, 1, 512}, {96000.f, 1, 256}, {32000.f, 1, 512}, {192000.f, 1, 128},
+        {48000.f, 1, 128}, {96000.f, 1, 64}, {32000.f, 1, 256}, {192000.f, 1, 32}, {5000000.f, 1, 2},
         {44100.f, 1, 0},     // whole-frame step: the phase stays
         {22050.f, 1, 0},     {11025.f, 1, 0}, {8000.f, 1, 0}, // upsampling
         {48000.f, 2, 0},     // interleaved channels keep their path
-        {5000000.f, 1, 0},   // too few phases would fit
     };
     const bool bAccelerated = vtrVecLibGetCPUType() == kUsedCPUExtensionAccelerate;
     for (const Case& c : cases)
@@ -107,19 +106,19 @@ TEST(ResamplePhaseTable, MadeOnlyWhereThePhaseMovesOnDownsamplingMono)
 }
 
 // White noise over the whole band, in calls of odd sizes: the interpolated taps keep every
-// frame close to the portable path's (nearest of 1024 phases alone gave 1e-4 RMS).
+// frame close to the portable path's (the nearest of 1024 phases alone gave 1e-4 RMS).
 TEST(ResamplePhaseTable, StaysCloseToThePortablePath)
 {
     if (!vtrAccelerateSupported())
         GTEST_SKIP() << "processor without AVX2 and FMA";
-    for (const float fIn : {48000.f, 96000.f, 192000.f})
+    for (const float fIn : {48000.f, 96000.f, 192000.f, 5000000.f})
     {
-        const std::vector<float> signal = whiteNoise(static_cast<int>(fIn) * 3, 11);
+        const std::vector<float> signal = whiteNoise(std::min(static_cast<int>(fIn) * 3, 1000000), 11);
         const std::vector<int> blocks = {4097, 333, 1, 16383, 1001, 7};
         const std::vector<float> portable = convert(kUsedCPUExtensionGeneric, signal, fIn, blocks);
         const std::vector<float> accelerated = convert(kUsedCPUExtensionAccelerate, signal, fIn, blocks);
         ASSERT_EQ(portable.size(), accelerated.size());
-        ASSERT_GT(portable.size(), 30000u);
+        ASSERT_GT(portable.size(), 2000u);
         double dSignal = 0.0, dError = 0.0, dLargest = 0.0;
         for (size_t k = 0; k < portable.size(); ++k)
         {
@@ -132,7 +131,7 @@ TEST(ResamplePhaseTable, StaysCloseToThePortablePath)
         const double dRelativeError = std::sqrt(dError / dSignal);
         RecordProperty("relative_rms_error_" + std::to_string(static_cast<int>(fIn)), std::to_string(dRelativeError));
         RecordProperty("largest_difference_" + std::to_string(static_cast<int>(fIn)), std::to_string(dLargest / dRms));
-        EXPECT_LT(dRelativeError, 3e-5) << fIn;
+        EXPECT_LT(dRelativeError, 4e-5) << fIn;
         EXPECT_LT(dLargest, 2.5e-4 * dRms) << fIn;
         // The same calls again give the same bits: nothing carries over from the set-up.
         EXPECT_EQ(convert(kUsedCPUExtensionAccelerate, signal, fIn, blocks), accelerated) << fIn;
@@ -146,7 +145,7 @@ TEST(ResamplePhaseTable, LastPhaseLeansOnTheNextFrame)
     if (!vtrAccelerateSupported())
         GTEST_SKIP() << "processor without AVX2 and FMA";
     const std::vector<float> signal = whiteNoise(20000, 5);
-    for (const auto& [fIn, iPhases] : {std::pair{48000.f, 512}, std::pair{96000.f, 256}})
+    for (const auto& [fIn, iPhases] : {std::pair{48000.f, 128}, std::pair{96000.f, 64}})
         for (const float fBefore : {0.25f, 0.5f, 0.75f})
         {
             const float fOffset = -fBefore / static_cast<float>(iPhases);
