@@ -143,14 +143,14 @@ int IterativeHSS::init(const Config& config)
     m_bReductionsOnlyLower = true;
     for (int p = 0; p < iNumPartials; ++p)
         m_bReductionsOnlyLower &= m_PartialReductions[p] <= 1.f && m_PartialWeights[p] <= kLargestFloat;
-    m_ComputedAt.allocate(n);
-    m_ChangedAt.allocate(n);
+    m_Stale.allocate(n);
     int iLeaves = 1;
     while (iLeaves < n)
         iLeaves *= 2;
     m_Tournament.allocate(2 * iLeaves);
     m_TournamentSums.allocate(2 * iLeaves);
     allocateAndComputePartialOffsets();
+    computeStalePattern();
     computeNumPartialsPerBin();
     computeCandidatesPerPartial();
     return kNoError;
@@ -238,15 +238,14 @@ int IterativeHSS::process(const Vector<float>& spectrum)
 
     const bool bSumsOnlyFall = m_bReductionsOnlyLower && areMagnitudesFiniteAndNonNegative();
     computeHSS();
-    m_ComputedAt.clear();
-    m_ChangedAt.clear();
+    m_Stale.clear();
     for (int iIteration = 0; iIteration < m_Config.m_iMaxIterations; ++iIteration)
     {
         if (iIteration > 0 && !bSumsOnlyFall)
             computeHSS();
         const int iBest = bSumsOnlyFall ? findBestCandidate(iIteration) : findMaxOfSums();
         const float fRemoved = reduceMagnitudes(iBest);
-        markChangedBins(iBest, iIteration + 1);
+        markStaleCandidates(iBest);
         m_Result[iBest] += fRemoved;
         fEnergy -= fRemoved;
         if (!(fEnergy > fStopLevel))
@@ -321,11 +320,11 @@ void IterativeHSS::replayTournament(int iBin)
 
 // Reductions only lower non-negative magnitudes, and a float sum of non-negative
 // products in a fixed order never rises when a term falls: a sum computed before some
-// of its partials were reduced is an upper bound of its current value. So the first
-// maximum of the stored sums is the answer once its own sum is current; until then it
-// is recomputed, exactly as computeHSS would (same order), and the search repeats.
-// The result is the index a full recomputation would give, bit for bit, at a fraction
-// of the work: a reduction touches about twenty bins.
+// of its partials were reduced (a stale one) is an upper bound of its current value.
+// So the first maximum of the stored sums is the answer once its own sum is current;
+// until then it is recomputed, exactly as computeHSS would (same order), and the search
+// repeats. The result is the index a full recomputation would give, bit for bit, at a
+// fraction of the work: a reduction touches about twenty bins.
 int IterativeHSS::findBestCandidate(int iIteration)
 {
     if (iIteration == 0)
@@ -333,29 +332,37 @@ int IterativeHSS::findBestCandidate(int iIteration)
     for (;;)
     {
         const int iBest = m_Tournament[1];
-        if (!isSumStale(iBest))
+        if (m_Stale[iBest] == 0)
             return iBest;
         m_HarmonicSum[iBest] = computeCandidateHSS(iBest);
-        m_ComputedAt[iBest] = iIteration;
+        m_Stale[iBest] = 0;
         replayTournament(iBest);
     }
 }
 
-
-bool IterativeHSS::isSumStale(int iCandidate) const
+// Reducing bin iBin's partials changes the bins iBin + offset[p]; every candidate with a
+// partial on one of them, iBin + offset[p] - offset[q], turns stale: a pattern that only
+// moves with iBin, so marking is one pass of byte-wise ors.
+void IterativeHSS::markStaleCandidates(int iBin)
 {
-    const int iComputedAt = m_ComputedAt[iCandidate];
-    const int* piChangedAt = m_ChangedAt.getPointer() + iCandidate;
-    for (int p = 0; p < m_NumPartialsPerBin[iCandidate]; ++p)
-        if (piChangedAt[m_PartialOffsets[p]] > iComputedAt)
-            return true;
-    return false;
+    const int n = m_Config.m_iNumBins;
+    const uint8_t* piPattern = m_StalePattern.getPointer() + (n - 1) - iBin;
+    uint8_t* piStale = m_Stale.getPointer();
+    for (int k = 0; k < n; ++k)
+        piStale[k] |= piPattern[k];
 }
 
-void IterativeHSS::markChangedBins(int iBin, int iIteration)
+void IterativeHSS::computeStalePattern()
 {
-    for (int p = 0; p < m_NumPartialsPerBin[iBin]; ++p)
-        m_ChangedAt[iBin + m_PartialOffsets[p]] = iIteration;
+    const int n = m_Config.m_iNumBins;
+    m_StalePattern.allocate(2 * n - 1);
+    for (int p = 0; p < m_Config.m_iNumPartials; ++p)
+        for (int q = 0; q < m_Config.m_iNumPartials; ++q)
+        {
+            const int d = m_PartialOffsets[p] - m_PartialOffsets[q];
+            if (d > -n && d < n)
+                m_StalePattern[n - 1 + d] = 1;
+        }
 }
 
 void IterativeHSS::computeHSS()
