@@ -49,6 +49,29 @@ VTR_AVX2_FMA inline void loadDeinterleaved(const float* pfSrc, __m256& even, __m
     odd = fixLaneOrder(_mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
+/// Rows of the 8x8 matrix whose columns are r[0..7]: on return r[i] holds lane i of each.
+VTR_AVX2_FMA inline void transpose8(__m256 r[8])
+{
+    __m256 t[8], u[8];
+    for (int i = 0; i < 8; i += 2)
+    {
+        t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+        t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+    }
+    for (int i = 0; i < 8; i += 4)
+    {
+        u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+        u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+        u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+        u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+        r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+    }
+}
+
 /// Stores sums and differences into 16 floats, alternating in runs of iStride (1, 2, 4).
 VTR_AVX2_FMA inline void storeAlternating(float* pfDest, __m256 s, __m256 d, int iStride)
 {
@@ -85,6 +108,8 @@ CvtrfFFTAccelerate::CvtrfFFTAccelerate(int iBlockLength, int iZeroPadFactor, _Ff
             *ppf = vtrfMalloc(N / 2);
         for (float** ppf : {&m_pfTwiddleCos3, &m_pfTwiddleSin3})
             *ppf = vtrfMalloc(3 * N / 4 + 1);
+        for (float** ppf : {&m_pfTwiddleCos8, &m_pfTwiddleSin8})
+            *ppf = vtrfMalloc(7 * (N / 8));
         BuildFFTTables();
     }
     catch (...)
@@ -103,7 +128,7 @@ void CvtrfFFTAccelerate::releaseBuffers()
 {
     for (float** ppf : {&m_pfWork, &m_pfRealCos, &m_pfRealSin, &m_pfTwiddleCos, &m_pfTwiddleSin,
                         &m_pfTwiddleCos2, &m_pfTwiddleSin2, &m_pfTwiddleCos4, &m_pfTwiddleSin4, &m_pfTwiddleCos3,
-                        &m_pfTwiddleSin3})
+                        &m_pfTwiddleSin3, &m_pfTwiddleCos8, &m_pfTwiddleSin8})
         vtrfFree(*ppf);
 }
 
@@ -130,6 +155,13 @@ int CvtrfFFTAccelerate::BuildFFTTables()
         m_pfTwiddleCos3[j] = static_cast<float>(std::cos(dAngle));
         m_pfTwiddleSin3[j] = static_cast<float>(std::sin(dAngle));
     }
+    for (int j = 1; j < 8; ++j)
+        for (int t = 0; t < N / 8; ++t)
+        {
+            const double dAngle = kTwoPi * static_cast<double>(j * t) / static_cast<double>(N);
+            m_pfTwiddleCos8[(j - 1) * (N / 8) + t] = static_cast<float>(std::cos(dAngle));
+            m_pfTwiddleSin8[(j - 1) * (N / 8) + t] = static_cast<float>(std::sin(dAngle));
+        }
     for (int k = 0; k < N; ++k)
     {
         const double dAngle = kTwoPi * static_cast<double>(k) / static_cast<double>(m_iFFTLength);
@@ -232,6 +264,65 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::stageRadix4(int iStride, const float* pfXR
     }
 }
 
+// The first stage in radix 8: inputs t + k·N/8, outputs 8t + j times W^{jt}; eight
+// values of t side by side, their outputs turned into rows by two transposes.
+VTR_AVX2_FMA void CvtrfFFTAccelerate::stageRadix8First(const float* pfXRe, const float* pfXIm, float* pfYRe,
+                                                       float* pfYIm) const
+{
+    const int iEighth = m_iHalfLength / 8;
+    const __m256 vRoot = _mm256_set1_ps(0.70710678f);
+    for (int t = 0; t < iEighth; t += 8)
+    {
+        __m256 xr[8], xi[8];
+        for (int k = 0; k < 8; ++k)
+        {
+            xr[k] = _mm256_loadu_ps(pfXRe + t + k * iEighth);
+            xi[k] = _mm256_loadu_ps(pfXIm + t + k * iEighth);
+        }
+        // Four-point transforms of the even and of the odd inputs (kernel +i).
+        const __m256 ar = _mm256_add_ps(xr[0], xr[4]), ai = _mm256_add_ps(xi[0], xi[4]);
+        const __m256 br = _mm256_sub_ps(xr[0], xr[4]), bi = _mm256_sub_ps(xi[0], xi[4]);
+        const __m256 cr = _mm256_add_ps(xr[2], xr[6]), ci = _mm256_add_ps(xi[2], xi[6]);
+        const __m256 dr = _mm256_sub_ps(xr[2], xr[6]), di = _mm256_sub_ps(xi[2], xi[6]);
+        const __m256 er = _mm256_add_ps(xr[1], xr[5]), ei = _mm256_add_ps(xi[1], xi[5]);
+        const __m256 fr = _mm256_sub_ps(xr[1], xr[5]), fi = _mm256_sub_ps(xi[1], xi[5]);
+        const __m256 gr = _mm256_add_ps(xr[3], xr[7]), gi = _mm256_add_ps(xi[3], xi[7]);
+        const __m256 hr = _mm256_sub_ps(xr[3], xr[7]), hi = _mm256_sub_ps(xi[3], xi[7]);
+        const __m256 e0r = _mm256_add_ps(ar, cr), e0i = _mm256_add_ps(ai, ci);
+        const __m256 e2r = _mm256_sub_ps(ar, cr), e2i = _mm256_sub_ps(ai, ci);
+        const __m256 e1r = _mm256_sub_ps(br, di), e1i = _mm256_add_ps(bi, dr);
+        const __m256 e3r = _mm256_add_ps(br, di), e3i = _mm256_sub_ps(bi, dr);
+        const __m256 o0r = _mm256_add_ps(er, gr), o0i = _mm256_add_ps(ei, gi);
+        const __m256 o2r = _mm256_sub_ps(er, gr), o2i = _mm256_sub_ps(ei, gi);
+        const __m256 o1r = _mm256_sub_ps(fr, hi), o1i = _mm256_add_ps(fi, hr);
+        const __m256 o3r = _mm256_add_ps(fr, hi), o3i = _mm256_sub_ps(fi, hr);
+        // The odd half turned by e^{iπj/4}.
+        const __m256 w1r = _mm256_mul_ps(_mm256_sub_ps(o1r, o1i), vRoot), w1i = _mm256_mul_ps(_mm256_add_ps(o1r, o1i), vRoot);
+        const __m256 w2r = _mm256_sub_ps(_mm256_setzero_ps(), o2i), w2i = o2r;
+        const __m256 w3r = _mm256_mul_ps(_mm256_add_ps(o3r, o3i), _mm256_sub_ps(_mm256_setzero_ps(), vRoot));
+        const __m256 w3i = _mm256_mul_ps(_mm256_sub_ps(o3r, o3i), vRoot);
+        __m256 yr[8] = {_mm256_add_ps(e0r, o0r), _mm256_add_ps(e1r, w1r), _mm256_add_ps(e2r, w2r), _mm256_add_ps(e3r, w3r),
+                        _mm256_sub_ps(e0r, o0r), _mm256_sub_ps(e1r, w1r), _mm256_sub_ps(e2r, w2r), _mm256_sub_ps(e3r, w3r)};
+        __m256 yi[8] = {_mm256_add_ps(e0i, o0i), _mm256_add_ps(e1i, w1i), _mm256_add_ps(e2i, w2i), _mm256_add_ps(e3i, w3i),
+                        _mm256_sub_ps(e0i, o0i), _mm256_sub_ps(e1i, w1i), _mm256_sub_ps(e2i, w2i), _mm256_sub_ps(e3i, w3i)};
+        for (int j = 1; j < 8; ++j)
+        {
+            const __m256 c = _mm256_loadu_ps(m_pfTwiddleCos8 + (j - 1) * iEighth + t);
+            const __m256 s = _mm256_loadu_ps(m_pfTwiddleSin8 + (j - 1) * iEighth + t);
+            const __m256 r = yr[j];
+            yr[j] = _mm256_fmsub_ps(r, c, _mm256_mul_ps(yi[j], s));
+            yi[j] = _mm256_fmadd_ps(r, s, _mm256_mul_ps(yi[j], c));
+        }
+        transpose8(yr);
+        transpose8(yi);
+        for (int i = 0; i < 8; ++i)
+        {
+            _mm256_storeu_ps(pfYRe + 8 * (t + i), yr[i]);
+            _mm256_storeu_ps(pfYIm + 8 * (t + i), yi[i]);
+        }
+    }
+}
+
 void CvtrfFFTAccelerate::transformComplex(float*& pfRe, float*& pfIm)
 {
     float* pfXRe = m_pfRe;
@@ -241,7 +332,17 @@ void CvtrfFFTAccelerate::transformComplex(float*& pfRe, float*& pfIm)
     int iStagesLeft = 0;
     for (int i = 1; i < m_iHalfLength; i *= 2)
         ++iStagesLeft;
-    for (int iStride = 1; iStride < m_iHalfLength;)
+    int iStride = 1;
+    // Radix 8 first where eight groups of eight fill the vectors: three stages in one pass.
+    if (m_iHalfLength >= 64)
+    {
+        stageRadix8First(pfXRe, pfXIm, pfYRe, pfYIm);
+        iStride = 8;
+        iStagesLeft -= 3;
+        std::swap(pfXRe, pfYRe);
+        std::swap(pfXIm, pfYIm);
+    }
+    while (iStride < m_iHalfLength)
     {
         // Radix 4 needs eight butterflies of one group side by side and an even count
         // of radix-2 stages left.

@@ -7,10 +7,10 @@
 
 /// The accelerated FFT for processors with AVX2 and FMA: the n real samples form n/2
 /// complex values (even samples real, odd imaginary), which a Stockham FFT transforms
-/// in split real/imaginary arrays, eight butterflies at a time: radix 2 while the
-/// butterfly groups are narrower than a vector, radix 4 (half the passes over memory)
-/// from there, with one more radix-2 stage where the count of stages is odd; one pass
-/// then separates the real spectrum. It writes the interleaved packed layout with the
+/// in split real/imaginary arrays, eight butterflies at a time: the first three stages
+/// in one radix-8 pass (from 64 complex values; radix 2 below), radix 4 (half the passes
+/// over memory) from there, with one more radix-2 stage where the count of stages is
+/// odd; one pass then separates the real spectrum. It writes the interleaved packed layout with the
 /// portable scaling and sign, so it matches the portable FFT to float rounding.
 class CvtrfFFTAccelerate : public CvtrfFFT_If
 {
@@ -32,6 +32,7 @@ private:
     void transformComplex(float*& pfRe, float*& pfIm);
     void stage(int iStride, const float* pfXRe, const float* pfXIm, float* pfYRe, float* pfYIm) const;
     void stageScalar(int iStride, const float* pfXRe, const float* pfXIm, float* pfYRe, float* pfYIm) const;
+    void stageRadix8First(const float* pfXRe, const float* pfXIm, float* pfYRe, float* pfYIm) const;
     void stageRadix4(int iStride, const float* pfXRe, const float* pfXIm, float* pfYRe, float* pfYIm) const;
     void splitRealSpectrum(float* pfOutput, const float* pfZRe, const float* pfZIm) const;
 
@@ -52,6 +53,9 @@ private:
     // W^j for j < 3N/4, for the radix-4 stages.
     float* m_pfTwiddleCos3 = nullptr;
     float* m_pfTwiddleSin3 = nullptr;
+    // W^{jt} for j = 1..7 (rows) and t < N/8, for the first stage in radix 8.
+    float* m_pfTwiddleCos8 = nullptr;
+    float* m_pfTwiddleSin8 = nullptr;
     // e^{i2πk/n} for k < N, for separating the real spectrum.
     float* m_pfRealCos = nullptr;
     float* m_pfRealSin = nullptr;
