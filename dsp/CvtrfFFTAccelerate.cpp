@@ -392,10 +392,40 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::splitRealSpectrum(float* pfOutput, const f
     }
 }
 
-VTR_AVX2_FMA int CvtrfFFTAccelerate::vtrfFFT(float* pfOutput, const float* pfInput)
+// splitRealSpectrum's values for k < iNumOfBins, and then vtrfCompAbs's magnitudes.
+VTR_AVX2_FMA void CvtrfFFTAccelerate::splitRealMagnitudes(float* pfOutput, const float* pfZRe, const float* pfZIm,
+                                                          int iNumOfBins) const
 {
-    if (pfOutput == nullptr || pfInput == nullptr)
-        return kInvalidFunctionArgumentError;
+    if (iNumOfBins == 0)
+        return;
+    const int N = m_iHalfLength;
+    const __m256 vHalf = _mm256_set1_ps(0.5f);
+    int k = 1;
+    for (; k + 8 <= iNumOfBins; k += 8)
+    {
+        const __m256 zr = _mm256_loadu_ps(pfZRe + k), zi = _mm256_loadu_ps(pfZIm + k);
+        const __m256 zrMirror = reverse(_mm256_loadu_ps(pfZRe + N - k - 7));
+        const __m256 ziMirror = reverse(_mm256_loadu_ps(pfZIm + N - k - 7));
+        const __m256 ar = _mm256_add_ps(zr, zrMirror), ai = _mm256_sub_ps(zi, ziMirror);
+        const __m256 br = _mm256_sub_ps(zr, zrMirror), bi = _mm256_add_ps(zi, ziMirror);
+        const __m256 c = _mm256_loadu_ps(m_pfRealCos + k), s = _mm256_loadu_ps(m_pfRealSin + k);
+        const __m256 xr = _mm256_mul_ps(vHalf, _mm256_fmadd_ps(s, br, _mm256_fmadd_ps(c, bi, ar)));
+        const __m256 xi = _mm256_mul_ps(vHalf, _mm256_fnmadd_ps(c, br, _mm256_fmadd_ps(s, bi, ai)));
+        _mm256_storeu_ps(pfOutput + k, _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(xr, xr), _mm256_mul_ps(xi, xi))));
+    }
+    for (; k < iNumOfBins; ++k)
+    {
+        const float ar = pfZRe[k] + pfZRe[N - k], ai = pfZIm[k] - pfZIm[N - k];
+        const float br = pfZRe[k] - pfZRe[N - k], bi = pfZIm[k] + pfZIm[N - k];
+        const float c = m_pfRealCos[k], s = m_pfRealSin[k];
+        const float xr = 0.5f * (ar + c * bi + s * br), xi = 0.5f * (ai + s * bi - c * br);
+        pfOutput[k] = std::sqrt(xr * xr + xi * xi);
+    }
+    pfOutput[0] = std::fabs(pfZRe[0] + pfZIm[0]);
+}
+
+VTR_AVX2_FMA void CvtrfFFTAccelerate::loadInput(float* pfScratch, const float* pfInput)
+{
     const int N = m_iHalfLength;
     int j = 0;
     if (m_iFFTLength == m_iBlockLength && m_eWindowType != kWindowNone && N >= 8)
@@ -413,8 +443,8 @@ VTR_AVX2_FMA int CvtrfFFTAccelerate::vtrfFFT(float* pfOutput, const float* pfInp
     }
     else
     {
-        prepareInput(pfOutput, pfInput);
-        pfInput = pfOutput;
+        prepareInput(pfScratch, pfInput);
+        pfInput = pfScratch;
     }
     for (; j + 8 <= N; j += 8)
     {
@@ -428,10 +458,29 @@ VTR_AVX2_FMA int CvtrfFFTAccelerate::vtrfFFT(float* pfOutput, const float* pfInp
         m_pfRe[j] = pfInput[2 * j];
         m_pfIm[j] = pfInput[2 * j + 1];
     }
+}
+
+int CvtrfFFTAccelerate::vtrfFFT(float* pfOutput, const float* pfInput)
+{
+    if (pfOutput == nullptr || pfInput == nullptr)
+        return kInvalidFunctionArgumentError;
+    loadInput(pfOutput, pfInput);
     float* pfRe = nullptr;
     float* pfIm = nullptr;
     transformComplex(pfRe, pfIm);
     splitRealSpectrum(pfOutput, pfRe, pfIm);
+    return 0;
+}
+
+int CvtrfFFTAccelerate::vtrfFFTMagnitudes(float* pfOutput, const float* pfInput, int iNumOfBins)
+{
+    if (pfOutput == nullptr || pfInput == nullptr)
+        return kInvalidFunctionArgumentError;
+    loadInput(pfOutput, pfInput);
+    float* pfRe = nullptr;
+    float* pfIm = nullptr;
+    transformComplex(pfRe, pfIm);
+    splitRealMagnitudes(pfOutput, pfRe, pfIm, iNumOfBins < 0 ? 0 : iNumOfBins > m_iHalfLength ? m_iHalfLength : iNumOfBins);
     return 0;
 }
 

@@ -21,12 +21,16 @@ public:
 
     int vtrfFFT(float* pfOutput, const float* pfInput) override;
     int vtrfIFFT(float* pfOutput, const float* pfInput) override;
+    /// Separates only the bins asked for and writes their magnitudes straight away.
+    int vtrfFFTMagnitudes(float* pfOutput, const float* pfInput, int iNumOfBins) override;
     int BuildFFTTables() override;
     void FreeFFTTables() override {}
     int Init() override { return 0; }
 
 private:
     void releaseBuffers();
+    /// Windows the block into the split arrays; pfScratch: FFT-length floats.
+    void loadInput(float* pfScratch, const float* pfInput);
     /// Forward complex FFT (kernel e^{+i2πjk/N}) of the split arrays m_pfRe/m_pfIm;
     /// returns the pair holding the result.
     void transformComplex(float*& pfRe, float*& pfIm);
@@ -35,6 +39,7 @@ private:
     void stageRadix8First(const float* pfXRe, const float* pfXIm, float* pfYRe, float* pfYIm) const;
     void stageRadix4(int iStride, const float* pfXRe, const float* pfXIm, float* pfYRe, float* pfYIm) const;
     void splitRealSpectrum(float* pfOutput, const float* pfZRe, const float* pfZIm) const;
+    void splitRealMagnitudes(float* pfOutput, const float* pfZRe, const float* pfZIm, int iNumOfBins) const;
 
     int m_iHalfLength = 0;
     float* m_pfWork = nullptr; // holds the four arrays below

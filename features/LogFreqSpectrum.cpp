@@ -183,6 +183,9 @@ void LogFreqSpectrum::initialize(const Config& config)
         m_pFFT = pFFT;
         m_FftBuffer.allocate(config.m_iBlockSize);
         computeKernels();
+        m_iNumUsedFftBins = 0;
+        for (int i = 0; i < iNumBins; ++i)
+            m_iNumUsedFftBins = std::max(m_iNumUsedFftBins, m_Kernels[i]->m_iStartBin + m_Kernels[i]->m_iNumBins);
     }
     catch (...)
     {
@@ -300,10 +303,9 @@ bool LogFreqSpectrum::process(Vector<float>& output, const Vector<float>& input)
 
     float* pfBuffer = m_FftBuffer.getPointer();
     const int iSize = m_FftBuffer.size();
-    m_pFFT->vtrfFFT(pfBuffer, input.getPointer());
-    vtrfCompAbs(pfBuffer, pfBuffer, iSize / 2);
-    // Only the first half holds magnitudes, and the kernels end below it.
-    vtrfRealMulC_I(pfBuffer, 2.f / static_cast<float>(iSize), iSize / 2);
+    // Only the bins under the kernels are worked out.
+    m_pFFT->vtrfFFTMagnitudes(pfBuffer, input.getPointer(), m_iNumUsedFftBins);
+    vtrfRealMulC_I(pfBuffer, 2.f / static_cast<float>(iSize), m_iNumUsedFftBins);
 
     float* pfOut = output.getPointer();
     if (vtrVecLibGetCPUType() == kUsedCPUExtensionAccelerate && applyKernelsAccelerate(pfBuffer, pfOut))

@@ -82,4 +82,5 @@ private:
     Vector<Kernel*> m_Kernels;
     CvtrfFFT_If* m_pFFT = nullptr;
     Vector<float> m_FftBuffer;
+    int m_iNumUsedFftBins = 0;
 };
