@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -148,7 +149,6 @@ int IterativeHSS::init(const Config& config)
     while (iLeaves < n)
         iLeaves *= 2;
     m_Tournament.allocate(2 * iLeaves);
-    m_TournamentSums.allocate(2 * iLeaves);
     allocateAndComputePartialOffsets();
     computeStalePattern();
     computeNumPartialsPerBin();
@@ -272,50 +272,44 @@ int IterativeHSS::findMaxOfSums() const
 }
 
 // A tournament over the bins' sums: each node holds the winner of its two children,
-// the larger sum and of equals the left one (the lower bins), so the root is the first
-// maximum, as vtrfRealFindMax finds it. Nodes keep the winner's sum beside its bin, so
-// that one changed sum replays its path to the root reading only its siblings.
+// the larger sum and of equals the lower bin, so the root is the first maximum, as
+// vtrfRealFindMax finds it. A node is one key, the sum's bits above the bin's
+// complement: the sums here are never negative or NaN, and for those the bits order
+// as the values do, so that the larger key is the winner and a changed sum replays its
+// path to the root with one integer maximum per level.
 void IterativeHSS::buildTournament()
 {
     const int iLeaves = m_Tournament.size() / 2;
-    int* piBins = m_Tournament.getPointer();
-    float* pfSums = m_TournamentSums.getPointer();
+    uint64_t* piKeys = m_Tournament.getPointer();
     for (int i = 0; i < iLeaves; ++i)
-    {
-        const bool bPadding = i >= m_Config.m_iNumBins;
-        piBins[iLeaves + i] = bPadding ? -1 : i;
-        pfSums[iLeaves + i] = bPadding ? -std::numeric_limits<float>::infinity() : m_HarmonicSum[i];
-    }
+        piKeys[iLeaves + i] = i < m_Config.m_iNumBins ? tournamentKey(m_HarmonicSum[i], i) : 0; // padding never wins
     for (int i = iLeaves - 1; i >= 1; --i)
-    {
-        const int iWinner = pfSums[2 * i + 1] > pfSums[2 * i] ? 2 * i + 1 : 2 * i;
-        piBins[i] = piBins[iWinner];
-        pfSums[i] = pfSums[iWinner];
-    }
+        piKeys[i] = std::max(piKeys[2 * i], piKeys[2 * i + 1]);
 }
 
 void IterativeHSS::replayTournament(int iBin)
 {
-    int* piBins = m_Tournament.getPointer();
-    float* pfSums = m_TournamentSums.getPointer();
+    uint64_t* piKeys = m_Tournament.getPointer();
     int iNode = m_Tournament.size() / 2 + iBin;
-    int iWinner = iBin;
-    float fWinner = m_HarmonicSum[iBin];
-    pfSums[iNode] = fWinner;
+    uint64_t iWinner = tournamentKey(m_HarmonicSum[iBin], iBin);
+    piKeys[iNode] = iWinner;
     for (; iNode > 1; iNode /= 2)
     {
-        const int iSibling = iNode ^ 1;
-        const float fSibling = pfSums[iSibling];
-        const int iSiblingBin = piBins[iSibling];
-        // A left sibling wins ties. Written without branches: which side wins is as good
-        // as random, and the sums are never NaN here.
-        const int iSiblingWins = static_cast<int>(fSibling > fWinner) | (static_cast<int>(fSibling == fWinner) & ~iSibling & 1);
-        const int iMask = -iSiblingWins;
-        iWinner = (iSiblingBin & iMask) | (iWinner & ~iMask);
-        fWinner = fSibling > fWinner ? fSibling : fWinner;
-        piBins[iNode / 2] = iWinner;
-        pfSums[iNode / 2] = fWinner;
+        iWinner = std::max(iWinner, piKeys[iNode ^ 1]);
+        piKeys[iNode / 2] = iWinner;
     }
+}
+
+uint64_t IterativeHSS::tournamentKey(float fSum, int iBin)
+{
+    uint32_t iBits = 0;
+    std::memcpy(&iBits, &fSum, sizeof iBits);
+    return (static_cast<uint64_t>(iBits) << 32) | (0xffffffffu - static_cast<uint32_t>(iBin));
+}
+
+int IterativeHSS::tournamentWinner() const
+{
+    return static_cast<int>(0xffffffffu - static_cast<uint32_t>(m_Tournament[1] & 0xffffffffu));
 }
 
 // Reductions only lower non-negative magnitudes, and a float sum of non-negative
@@ -331,7 +325,7 @@ int IterativeHSS::findBestCandidate(int iIteration)
         buildTournament();
     for (;;)
     {
-        const int iBest = m_Tournament[1];
+        const int iBest = tournamentWinner();
         if (m_Stale[iBest] == 0)
             return iBest;
         m_HarmonicSum[iBest] = computeCandidateHSS(iBest);

@@ -88,6 +88,8 @@ private:
     int findBestCandidate(int iIteration);
     void buildTournament();
     void replayTournament(int iBin);
+    static uint64_t tournamentKey(float fSum, int iBin);
+    int tournamentWinner() const;
     void markStaleCandidates(int iBin);
     void computeStalePattern();
     float reduceMagnitudes(int iBin);
@@ -109,9 +111,8 @@ private:
     Vector<uint8_t> m_Stale;
     // Index n - 1 + d is 1 where two partial offsets differ by d.
     Vector<uint8_t> m_StalePattern;
-    // Nodes 1.. of a complete binary tree over the bins: the winning bin (-1 for the
-    // padding leaves) and its sum.
-    Vector<int> m_Tournament;
-    Vector<float> m_TournamentSums;
+    // Nodes 1.. of a complete binary tree over the bins: the winner's key (0 for the
+    // padding leaves).
+    Vector<uint64_t> m_Tournament;
     bool m_bReductionsOnlyLower = false;
 };
