@@ -22,6 +22,18 @@ float binsPerOctave(int iNumBinsPerSemitone)
     return 12.f * static_cast<float>(iNumBinsPerSemitone);
 }
 
+inline uint64_t tournamentKey(float fSum, int iBin)
+{
+    uint32_t iBits = 0;
+    std::memcpy(&iBits, &fSum, sizeof iBits);
+    return (static_cast<uint64_t>(iBits) << 32) | (0xffffffffu - static_cast<uint32_t>(iBin));
+}
+
+inline int binOfTournamentKey(uint64_t iKey)
+{
+    return static_cast<int>(0xffffffffu - static_cast<uint32_t>(iKey & 0xffffffffu));
+}
+
 int roundedPartialOffset(int iPartialIndex, float fBinsPerOctave)
 {
     return static_cast<int>(std::log(static_cast<float>(iPartialIndex + 1)) * fBinsPerOctave / kLn2 + 0.5f);
@@ -300,18 +312,6 @@ void IterativeHSS::replayTournament(int iBin)
     }
 }
 
-uint64_t IterativeHSS::tournamentKey(float fSum, int iBin)
-{
-    uint32_t iBits = 0;
-    std::memcpy(&iBits, &fSum, sizeof iBits);
-    return (static_cast<uint64_t>(iBits) << 32) | (0xffffffffu - static_cast<uint32_t>(iBin));
-}
-
-int IterativeHSS::tournamentWinner() const
-{
-    return static_cast<int>(0xffffffffu - static_cast<uint32_t>(m_Tournament[1] & 0xffffffffu));
-}
-
 // Reductions only lower non-negative magnitudes, and a float sum of non-negative
 // products in a fixed order never rises when a term falls: a sum computed before some
 // of its partials were reduced (a stale one) is an upper bound of its current value.
@@ -325,7 +325,7 @@ int IterativeHSS::findBestCandidate(int iIteration)
         buildTournament();
     for (;;)
     {
-        const int iBest = tournamentWinner();
+        const int iBest = binOfTournamentKey(m_Tournament[1]);
         if (m_Stale[iBest] == 0)
             return iBest;
         m_HarmonicSum[iBest] = computeCandidateHSS(iBest);

@@ -88,8 +88,6 @@ private:
     int findBestCandidate(int iIteration);
     void buildTournament();
     void replayTournament(int iBin);
-    static uint64_t tournamentKey(float fSum, int iBin);
-    int tournamentWinner() const;
     void markStaleCandidates(int iBin);
     void computeStalePattern();
     float reduceMagnitudes(int iBin);
