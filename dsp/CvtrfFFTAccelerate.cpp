@@ -72,6 +72,43 @@ VTR_AVX2_FMA inline void transpose8(__m256 r[8])
     }
 }
 
+/// The eight-point transform with kernel e^{+iπjk/4} of x[0..7] into y[0..7], lane by lane.
+VTR_AVX2_FMA inline void dft8(const __m256 xr[8], const __m256 xi[8], __m256 yr[8], __m256 yi[8])
+{
+    const __m256 vRoot = _mm256_set1_ps(0.70710678f);
+    // Four-point transforms of the even and of the odd inputs (kernel +i).
+    const __m256 ar = _mm256_add_ps(xr[0], xr[4]), ai = _mm256_add_ps(xi[0], xi[4]);
+    const __m256 br = _mm256_sub_ps(xr[0], xr[4]), bi = _mm256_sub_ps(xi[0], xi[4]);
+    const __m256 cr = _mm256_add_ps(xr[2], xr[6]), ci = _mm256_add_ps(xi[2], xi[6]);
+    const __m256 dr = _mm256_sub_ps(xr[2], xr[6]), di = _mm256_sub_ps(xi[2], xi[6]);
+    const __m256 er = _mm256_add_ps(xr[1], xr[5]), ei = _mm256_add_ps(xi[1], xi[5]);
+    const __m256 fr = _mm256_sub_ps(xr[1], xr[5]), fi = _mm256_sub_ps(xi[1], xi[5]);
+    const __m256 gr = _mm256_add_ps(xr[3], xr[7]), gi = _mm256_add_ps(xi[3], xi[7]);
+    const __m256 hr = _mm256_sub_ps(xr[3], xr[7]), hi = _mm256_sub_ps(xi[3], xi[7]);
+    const __m256 e0r = _mm256_add_ps(ar, cr), e0i = _mm256_add_ps(ai, ci);
+    const __m256 e2r = _mm256_sub_ps(ar, cr), e2i = _mm256_sub_ps(ai, ci);
+    const __m256 e1r = _mm256_sub_ps(br, di), e1i = _mm256_add_ps(bi, dr);
+    const __m256 e3r = _mm256_add_ps(br, di), e3i = _mm256_sub_ps(bi, dr);
+    const __m256 o0r = _mm256_add_ps(er, gr), o0i = _mm256_add_ps(ei, gi);
+    const __m256 o2r = _mm256_sub_ps(er, gr), o2i = _mm256_sub_ps(ei, gi);
+    const __m256 o1r = _mm256_sub_ps(fr, hi), o1i = _mm256_add_ps(fi, hr);
+    const __m256 o3r = _mm256_add_ps(fr, hi), o3i = _mm256_sub_ps(fi, hr);
+    // The odd half turned by e^{iπj/4}.
+    const __m256 w1r = _mm256_mul_ps(_mm256_sub_ps(o1r, o1i), vRoot), w1i = _mm256_mul_ps(_mm256_add_ps(o1r, o1i), vRoot);
+    const __m256 w2r = _mm256_sub_ps(_mm256_setzero_ps(), o2i), w2i = o2r;
+    const __m256 w3r = _mm256_mul_ps(_mm256_add_ps(o3r, o3i), _mm256_sub_ps(_mm256_setzero_ps(), vRoot));
+    const __m256 w3i = _mm256_mul_ps(_mm256_sub_ps(o3r, o3i), vRoot);
+    const __m256 er4[4] = {e0r, e1r, e2r, e3r}, ei4[4] = {e0i, e1i, e2i, e3i};
+    const __m256 or4[4] = {o0r, w1r, w2r, w3r}, oi4[4] = {o0i, w1i, w2i, w3i};
+    for (int j = 0; j < 4; ++j)
+    {
+        yr[j] = _mm256_add_ps(er4[j], or4[j]);
+        yi[j] = _mm256_add_ps(ei4[j], oi4[j]);
+        yr[j + 4] = _mm256_sub_ps(er4[j], or4[j]);
+        yi[j + 4] = _mm256_sub_ps(ei4[j], oi4[j]);
+    }
+}
+
 /// Stores sums and differences into 16 floats, alternating in runs of iStride (1, 2, 4).
 VTR_AVX2_FMA inline void storeAlternating(float* pfDest, __m256 s, __m256 d, int iStride)
 {
@@ -107,7 +144,7 @@ CvtrfFFTAccelerate::CvtrfFFTAccelerate(int iBlockLength, int iZeroPadFactor, _Ff
         for (float** ppf : {&m_pfTwiddleCos, &m_pfTwiddleSin, &m_pfTwiddleCos2, &m_pfTwiddleSin2, &m_pfTwiddleCos4, &m_pfTwiddleSin4})
             *ppf = vtrfMalloc(N / 2);
         for (float** ppf : {&m_pfTwiddleCos3, &m_pfTwiddleSin3})
-            *ppf = vtrfMalloc(3 * N / 4 + 1);
+            *ppf = vtrfMalloc(7 * N / 8 + 1);
         for (float** ppf : {&m_pfTwiddleCos8, &m_pfTwiddleSin8})
             *ppf = vtrfMalloc(7 * (N / 8));
         BuildFFTTables();
@@ -149,7 +186,7 @@ int CvtrfFFTAccelerate::BuildFFTTables()
         m_pfTwiddleCos4[j] = m_pfTwiddleCos[j & ~3];
         m_pfTwiddleSin4[j] = m_pfTwiddleSin[j & ~3];
     }
-    for (int j = 0; j < 3 * N / 4 + 1; ++j)
+    for (int j = 0; j < 7 * N / 8 + 1; ++j)
     {
         const double dAngle = kTwoPi * static_cast<double>(j) / static_cast<double>(N);
         m_pfTwiddleCos3[j] = static_cast<float>(std::cos(dAngle));
@@ -270,7 +307,6 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::stageRadix8First(const float* pfXRe, const
                                                        float* pfYIm) const
 {
     const int iEighth = m_iHalfLength / 8;
-    const __m256 vRoot = _mm256_set1_ps(0.70710678f);
     for (int t = 0; t < iEighth; t += 8)
     {
         __m256 xr[8], xi[8];
@@ -279,32 +315,8 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::stageRadix8First(const float* pfXRe, const
             xr[k] = _mm256_loadu_ps(pfXRe + t + k * iEighth);
             xi[k] = _mm256_loadu_ps(pfXIm + t + k * iEighth);
         }
-        // Four-point transforms of the even and of the odd inputs (kernel +i).
-        const __m256 ar = _mm256_add_ps(xr[0], xr[4]), ai = _mm256_add_ps(xi[0], xi[4]);
-        const __m256 br = _mm256_sub_ps(xr[0], xr[4]), bi = _mm256_sub_ps(xi[0], xi[4]);
-        const __m256 cr = _mm256_add_ps(xr[2], xr[6]), ci = _mm256_add_ps(xi[2], xi[6]);
-        const __m256 dr = _mm256_sub_ps(xr[2], xr[6]), di = _mm256_sub_ps(xi[2], xi[6]);
-        const __m256 er = _mm256_add_ps(xr[1], xr[5]), ei = _mm256_add_ps(xi[1], xi[5]);
-        const __m256 fr = _mm256_sub_ps(xr[1], xr[5]), fi = _mm256_sub_ps(xi[1], xi[5]);
-        const __m256 gr = _mm256_add_ps(xr[3], xr[7]), gi = _mm256_add_ps(xi[3], xi[7]);
-        const __m256 hr = _mm256_sub_ps(xr[3], xr[7]), hi = _mm256_sub_ps(xi[3], xi[7]);
-        const __m256 e0r = _mm256_add_ps(ar, cr), e0i = _mm256_add_ps(ai, ci);
-        const __m256 e2r = _mm256_sub_ps(ar, cr), e2i = _mm256_sub_ps(ai, ci);
-        const __m256 e1r = _mm256_sub_ps(br, di), e1i = _mm256_add_ps(bi, dr);
-        const __m256 e3r = _mm256_add_ps(br, di), e3i = _mm256_sub_ps(bi, dr);
-        const __m256 o0r = _mm256_add_ps(er, gr), o0i = _mm256_add_ps(ei, gi);
-        const __m256 o2r = _mm256_sub_ps(er, gr), o2i = _mm256_sub_ps(ei, gi);
-        const __m256 o1r = _mm256_sub_ps(fr, hi), o1i = _mm256_add_ps(fi, hr);
-        const __m256 o3r = _mm256_add_ps(fr, hi), o3i = _mm256_sub_ps(fi, hr);
-        // The odd half turned by e^{iπj/4}.
-        const __m256 w1r = _mm256_mul_ps(_mm256_sub_ps(o1r, o1i), vRoot), w1i = _mm256_mul_ps(_mm256_add_ps(o1r, o1i), vRoot);
-        const __m256 w2r = _mm256_sub_ps(_mm256_setzero_ps(), o2i), w2i = o2r;
-        const __m256 w3r = _mm256_mul_ps(_mm256_add_ps(o3r, o3i), _mm256_sub_ps(_mm256_setzero_ps(), vRoot));
-        const __m256 w3i = _mm256_mul_ps(_mm256_sub_ps(o3r, o3i), vRoot);
-        __m256 yr[8] = {_mm256_add_ps(e0r, o0r), _mm256_add_ps(e1r, w1r), _mm256_add_ps(e2r, w2r), _mm256_add_ps(e3r, w3r),
-                        _mm256_sub_ps(e0r, o0r), _mm256_sub_ps(e1r, w1r), _mm256_sub_ps(e2r, w2r), _mm256_sub_ps(e3r, w3r)};
-        __m256 yi[8] = {_mm256_add_ps(e0i, o0i), _mm256_add_ps(e1i, w1i), _mm256_add_ps(e2i, w2i), _mm256_add_ps(e3i, w3i),
-                        _mm256_sub_ps(e0i, o0i), _mm256_sub_ps(e1i, w1i), _mm256_sub_ps(e2i, w2i), _mm256_sub_ps(e3i, w3i)};
+        __m256 yr[8], yi[8];
+        dft8(xr, xi, yr, yi);
         for (int j = 1; j < 8; ++j)
         {
             const __m256 c = _mm256_loadu_ps(m_pfTwiddleCos8 + (j - 1) * iEighth + t);
@@ -319,6 +331,37 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::stageRadix8First(const float* pfXRe, const
         {
             _mm256_storeu_ps(pfYRe + 8 * (t + i), yr[i]);
             _mm256_storeu_ps(pfYIm + 8 * (t + i), yi[i]);
+        }
+    }
+}
+
+// The radix-8 stage with stride s ≥ 8: with t = q + s·p (q < s), inputs t + k·N/8,
+// outputs q + 8sp + js (j = 0..7) times W^{jsp}; eight values of q share one p.
+VTR_AVX2_FMA void CvtrfFFTAccelerate::stageRadix8(int iStride, const float* pfXRe, const float* pfXIm, float* pfYRe,
+                                                  float* pfYIm) const
+{
+    const int iEighth = m_iHalfLength / 8;
+    for (int t = 0; t < iEighth; t += 8)
+    {
+        __m256 xr[8], xi[8];
+        for (int k = 0; k < 8; ++k)
+        {
+            xr[k] = _mm256_loadu_ps(pfXRe + t + k * iEighth);
+            xi[k] = _mm256_loadu_ps(pfXIm + t + k * iEighth);
+        }
+        __m256 yr[8], yi[8];
+        dft8(xr, xi, yr, yi);
+        const int q = t & (iStride - 1);
+        const int iSp = t - q;
+        const int iOut = q + 8 * iSp;
+        _mm256_storeu_ps(pfYRe + iOut, yr[0]);
+        _mm256_storeu_ps(pfYIm + iOut, yi[0]);
+        for (int j = 1; j < 8; ++j)
+        {
+            const __m256 c = _mm256_broadcast_ss(m_pfTwiddleCos3 + j * iSp);
+            const __m256 s = _mm256_broadcast_ss(m_pfTwiddleSin3 + j * iSp);
+            _mm256_storeu_ps(pfYRe + iOut + j * iStride, _mm256_fmsub_ps(yr[j], c, _mm256_mul_ps(yi[j], s)));
+            _mm256_storeu_ps(pfYIm + iOut + j * iStride, _mm256_fmadd_ps(yr[j], s, _mm256_mul_ps(yi[j], c)));
         }
     }
 }
@@ -344,15 +387,21 @@ void CvtrfFFTAccelerate::transformComplex(float*& pfRe, float*& pfIm)
     }
     while (iStride < m_iHalfLength)
     {
-        // Radix 4 needs eight butterflies of one group side by side and an even count
-        // of radix-2 stages left.
-        const bool bRadix4 = iStride >= 8 && iStagesLeft % 2 == 0;
-        if (bRadix4)
+        // Radix 8 and 4 need eight butterflies of one group side by side; radix 8 while
+        // it leaves no single radix-2 stage behind, then radix 4 for an even count left.
+        int iRadixStages = 1;
+        if (iStride >= 8 && iStagesLeft >= 3 && iStagesLeft != 4)
+            iRadixStages = 3;
+        else if (iStride >= 8 && iStagesLeft % 2 == 0)
+            iRadixStages = 2;
+        if (iRadixStages == 3)
+            stageRadix8(iStride, pfXRe, pfXIm, pfYRe, pfYIm);
+        else if (iRadixStages == 2)
             stageRadix4(iStride, pfXRe, pfXIm, pfYRe, pfYIm);
         else
             stage(iStride, pfXRe, pfXIm, pfYRe, pfYIm);
-        iStride *= bRadix4 ? 4 : 2;
-        iStagesLeft -= bRadix4 ? 2 : 1;
+        iStride <<= iRadixStages;
+        iStagesLeft -= iRadixStages;
         std::swap(pfXRe, pfYRe);
         std::swap(pfXIm, pfYIm);
     }
