@@ -328,10 +328,55 @@ int IterativeHSS::findBestCandidate(int iIteration)
         const int iBest = binOfTournamentKey(m_Tournament[1]);
         if (m_Stale[iBest] == 0)
             return iBest;
-        m_HarmonicSum[iBest] = computeCandidateHSS(iBest);
+        // The runner-up is often the next stale top: where it is stale, its sum is
+        // worked out alongside, so that the two chains of additions overlap.
+        const int iNext = findRunnerUp(iBest);
+        if (m_Stale[iNext] != 0)
+        {
+            computeTwoCandidateHSS(iBest, iNext);
+            m_Stale[iNext] = 0;
+            replayTournament(iNext);
+        }
+        else
+            m_HarmonicSum[iBest] = computeCandidateHSS(iBest);
         m_Stale[iBest] = 0;
         replayTournament(iBest);
     }
+}
+
+// The strongest of the bins that iBin beat on its way to the root.
+int IterativeHSS::findRunnerUp(int iBin) const
+{
+    const uint64_t* piKeys = m_Tournament.getPointer();
+    uint64_t iRunnerUp = 0;
+    for (int iNode = m_Tournament.size() / 2 + iBin; iNode > 1; iNode /= 2)
+        iRunnerUp = std::max(iRunnerUp, piKeys[iNode ^ 1]);
+    // Only padding beside it: a single bin, which is its own runner-up.
+    return iRunnerUp == 0 ? iBin : binOfTournamentKey(iRunnerUp);
+}
+
+// computeCandidateHSS of two candidates, each in its own order, in one loop.
+void IterativeHSS::computeTwoCandidateHSS(int iFirst, int iSecond)
+{
+    const int iNumFirst = m_NumPartialsPerBin[iFirst];
+    const int iNumSecond = m_NumPartialsPerBin[iSecond];
+    const float* pfFirst = m_Magnitudes.getPointer() + iFirst;
+    const float* pfSecond = m_Magnitudes.getPointer() + iSecond;
+    const int* piOffsets = m_PartialOffsets.getPointer();
+    const float* pfWeights = m_PartialWeights.getPointer();
+    float fFirst = 0.f, fSecond = 0.f;
+    int p = 0;
+    for (; p < std::min(iNumFirst, iNumSecond); ++p)
+    {
+        fFirst += pfFirst[piOffsets[p]] * pfWeights[p];
+        fSecond += pfSecond[piOffsets[p]] * pfWeights[p];
+    }
+    for (int q = p; q < iNumFirst; ++q)
+        fFirst += pfFirst[piOffsets[q]] * pfWeights[q];
+    for (int q = p; q < iNumSecond; ++q)
+        fSecond += pfSecond[piOffsets[q]] * pfWeights[q];
+    m_HarmonicSum[iFirst] = fFirst;
+    m_HarmonicSum[iSecond] = fSecond;
 }
 
 // Reducing bin iBin's partials changes the bins iBin + offset[p]; every candidate with a

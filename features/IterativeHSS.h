@@ -83,6 +83,8 @@ private:
     /// Returns false (nothing written) when the processor lacks the instructions.
     bool computeHSSAccelerate();
     float computeCandidateHSS(int iCandidate) const;
+    void computeTwoCandidateHSS(int iFirst, int iSecond);
+    int findRunnerUp(int iBin) const;
     bool areMagnitudesFiniteAndNonNegative() const;
     int findMaxOfSums() const;
     int findBestCandidate(int iIteration);
