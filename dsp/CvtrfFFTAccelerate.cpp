@@ -49,6 +49,66 @@ VTR_AVX2_FMA inline void loadDeinterleaved(const float* pfSrc, __m256& even, __m
     odd = fixLaneOrder(_mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
+/// Rows of the 8x8 matrix whose columns are r[0..7]: on return r[i] holds lane i of each.
+VTR_AVX2_FMA inline void transpose8(__m256 r[8])
+{
+    __m256 t[8], u[8];
+    for (int i = 0; i < 8; i += 2)
+    {
+        t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+        t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+    }
+    for (int i = 0; i < 8; i += 4)
+    {
+        u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+        u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+        u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+        u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+        r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+    }
+}
+
+/// The eight-point transform with kernel e^{+iπjk/4} of x[0..7] into y[0..7], lane by lane.
+VTR_AVX2_FMA inline void dft8(const __m256 xr[8], const __m256 xi[8], __m256 yr[8], __m256 yi[8])
+{
+    const __m256 vRoot = _mm256_set1_ps(0.70710678f);
+    // Four-point transforms of the even and of the odd inputs (kernel +i).
+    const __m256 ar = _mm256_add_ps(xr[0], xr[4]), ai = _mm256_add_ps(xi[0], xi[4]);
+    const __m256 br = _mm256_sub_ps(xr[0], xr[4]), bi = _mm256_sub_ps(xi[0], xi[4]);
+    const __m256 cr = _mm256_add_ps(xr[2], xr[6]), ci = _mm256_add_ps(xi[2], xi[6]);
+    const __m256 dr = _mm256_sub_ps(xr[2], xr[6]), di = _mm256_sub_ps(xi[2], xi[6]);
+    const __m256 er = _mm256_add_ps(xr[1], xr[5]), ei = _mm256_add_ps(xi[1], xi[5]);
+    const __m256 fr = _mm256_sub_ps(xr[1], xr[5]), fi = _mm256_sub_ps(xi[1], xi[5]);
+    const __m256 gr = _mm256_add_ps(xr[3], xr[7]), gi = _mm256_add_ps(xi[3], xi[7]);
+    const __m256 hr = _mm256_sub_ps(xr[3], xr[7]), hi = _mm256_sub_ps(xi[3], xi[7]);
+    const __m256 e0r = _mm256_add_ps(ar, cr), e0i = _mm256_add_ps(ai, ci);
+    const __m256 e2r = _mm256_sub_ps(ar, cr), e2i = _mm256_sub_ps(ai, ci);
+    const __m256 e1r = _mm256_sub_ps(br, di), e1i = _mm256_add_ps(bi, dr);
+    const __m256 e3r = _mm256_add_ps(br, di), e3i = _mm256_sub_ps(bi, dr);
+    const __m256 o0r = _mm256_add_ps(er, gr), o0i = _mm256_add_ps(ei, gi);
+    const __m256 o2r = _mm256_sub_ps(er, gr), o2i = _mm256_sub_ps(ei, gi);
+    const __m256 o1r = _mm256_sub_ps(fr, hi), o1i = _mm256_add_ps(fi, hr);
+    const __m256 o3r = _mm256_add_ps(fr, hi), o3i = _mm256_sub_ps(fi, hr);
+    // The odd half turned by e^{iπj/4}.
+    const __m256 w1r = _mm256_mul_ps(_mm256_sub_ps(o1r, o1i), vRoot), w1i = _mm256_mul_ps(_mm256_add_ps(o1r, o1i), vRoot);
+    const __m256 w2r = _mm256_sub_ps(_mm256_setzero_ps(), o2i), w2i = o2r;
+    const __m256 w3r = _mm256_mul_ps(_mm256_add_ps(o3r, o3i), _mm256_sub_ps(_mm256_setzero_ps(), vRoot));
+    const __m256 w3i = _mm256_mul_ps(_mm256_sub_ps(o3r, o3i), vRoot);
+    const __m256 er4[4] = {e0r, e1r, e2r, e3r}, ei4[4] = {e0i, e1i, e2i, e3i};
+    const __m256 or4[4] = {o0r, w1r, w2r, w3r}, oi4[4] = {o0i, w1i, w2i, w3i};
+    for (int j = 0; j < 4; ++j)
+    {
+        yr[j] = _mm256_add_ps(er4[j], or4[j]);
+        yi[j] = _mm256_add_ps(ei4[j], oi4[j]);
+        yr[j + 4] = _mm256_sub_ps(er4[j], or4[j]);
+        yi[j + 4] = _mm256_sub_ps(ei4[j], oi4[j]);
+    }
+}
+
 /// Stores sums and differences into 16 floats, alternating in runs of iStride (1, 2, 4).
 VTR_AVX2_FMA inline void storeAlternating(float* pfDest, __m256 s, __m256 d, int iStride)
 {
@@ -84,7 +144,9 @@ CvtrfFFTAccelerate::CvtrfFFTAccelerate(int iBlockLength, int iZeroPadFactor, _Ff
         for (float** ppf : {&m_pfTwiddleCos, &m_pfTwiddleSin, &m_pfTwiddleCos2, &m_pfTwiddleSin2, &m_pfTwiddleCos4, &m_pfTwiddleSin4})
             *ppf = vtrfMalloc(N / 2);
         for (float** ppf : {&m_pfTwiddleCos3, &m_pfTwiddleSin3})
-            *ppf = vtrfMalloc(3 * N / 4 + 1);
+            *ppf = vtrfMalloc(7 * N / 8 + 1);
+        for (float** ppf : {&m_pfTwiddleCos8, &m_pfTwiddleSin8})
+            *ppf = vtrfMalloc(7 * (N / 8));
         BuildFFTTables();
     }
     catch (...)
@@ -103,7 +165,7 @@ void CvtrfFFTAccelerate::releaseBuffers()
 {
     for (float** ppf : {&m_pfWork, &m_pfRealCos, &m_pfRealSin, &m_pfTwiddleCos, &m_pfTwiddleSin,
                         &m_pfTwiddleCos2, &m_pfTwiddleSin2, &m_pfTwiddleCos4, &m_pfTwiddleSin4, &m_pfTwiddleCos3,
-                        &m_pfTwiddleSin3})
+                        &m_pfTwiddleSin3, &m_pfTwiddleCos8, &m_pfTwiddleSin8})
         vtrfFree(*ppf);
 }
 
@@ -124,12 +186,19 @@ int CvtrfFFTAccelerate::BuildFFTTables()
         m_pfTwiddleCos4[j] = m_pfTwiddleCos[j & ~3];
         m_pfTwiddleSin4[j] = m_pfTwiddleSin[j & ~3];
     }
-    for (int j = 0; j < 3 * N / 4 + 1; ++j)
+    for (int j = 0; j < 7 * N / 8 + 1; ++j)
     {
         const double dAngle = kTwoPi * static_cast<double>(j) / static_cast<double>(N);
         m_pfTwiddleCos3[j] = static_cast<float>(std::cos(dAngle));
         m_pfTwiddleSin3[j] = static_cast<float>(std::sin(dAngle));
     }
+    for (int j = 1; j < 8; ++j)
+        for (int t = 0; t < N / 8; ++t)
+        {
+            const double dAngle = kTwoPi * static_cast<double>(j * t) / static_cast<double>(N);
+            m_pfTwiddleCos8[(j - 1) * (N / 8) + t] = static_cast<float>(std::cos(dAngle));
+            m_pfTwiddleSin8[(j - 1) * (N / 8) + t] = static_cast<float>(std::sin(dAngle));
+        }
     for (int k = 0; k < N; ++k)
     {
         const double dAngle = kTwoPi * static_cast<double>(k) / static_cast<double>(m_iFFTLength);
@@ -232,6 +301,71 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::stageRadix4(int iStride, const float* pfXR
     }
 }
 
+// The first stage in radix 8: inputs t + k·N/8, outputs 8t + j times W^{jt}; eight
+// values of t side by side, their outputs turned into rows by two transposes.
+VTR_AVX2_FMA void CvtrfFFTAccelerate::stageRadix8First(const float* pfXRe, const float* pfXIm, float* pfYRe,
+                                                       float* pfYIm) const
+{
+    const int iEighth = m_iHalfLength / 8;
+    for (int t = 0; t < iEighth; t += 8)
+    {
+        __m256 xr[8], xi[8];
+        for (int k = 0; k < 8; ++k)
+        {
+            xr[k] = _mm256_loadu_ps(pfXRe + t + k * iEighth);
+            xi[k] = _mm256_loadu_ps(pfXIm + t + k * iEighth);
+        }
+        __m256 yr[8], yi[8];
+        dft8(xr, xi, yr, yi);
+        for (int j = 1; j < 8; ++j)
+        {
+            const __m256 c = _mm256_loadu_ps(m_pfTwiddleCos8 + (j - 1) * iEighth + t);
+            const __m256 s = _mm256_loadu_ps(m_pfTwiddleSin8 + (j - 1) * iEighth + t);
+            const __m256 r = yr[j];
+            yr[j] = _mm256_fmsub_ps(r, c, _mm256_mul_ps(yi[j], s));
+            yi[j] = _mm256_fmadd_ps(r, s, _mm256_mul_ps(yi[j], c));
+        }
+        transpose8(yr);
+        transpose8(yi);
+        for (int i = 0; i < 8; ++i)
+        {
+            _mm256_storeu_ps(pfYRe + 8 * (t + i), yr[i]);
+            _mm256_storeu_ps(pfYIm + 8 * (t + i), yi[i]);
+        }
+    }
+}
+
+// The radix-8 stage with stride s ≥ 8: with t = q + s·p (q < s), inputs t + k·N/8,
+// outputs q + 8sp + js (j = 0..7) times W^{jsp}; eight values of q share one p.
+VTR_AVX2_FMA void CvtrfFFTAccelerate::stageRadix8(int iStride, const float* pfXRe, const float* pfXIm, float* pfYRe,
+                                                  float* pfYIm) const
+{
+    const int iEighth = m_iHalfLength / 8;
+    for (int t = 0; t < iEighth; t += 8)
+    {
+        __m256 xr[8], xi[8];
+        for (int k = 0; k < 8; ++k)
+        {
+            xr[k] = _mm256_loadu_ps(pfXRe + t + k * iEighth);
+            xi[k] = _mm256_loadu_ps(pfXIm + t + k * iEighth);
+        }
+        __m256 yr[8], yi[8];
+        dft8(xr, xi, yr, yi);
+        const int q = t & (iStride - 1);
+        const int iSp = t - q;
+        const int iOut = q + 8 * iSp;
+        _mm256_storeu_ps(pfYRe + iOut, yr[0]);
+        _mm256_storeu_ps(pfYIm + iOut, yi[0]);
+        for (int j = 1; j < 8; ++j)
+        {
+            const __m256 c = _mm256_broadcast_ss(m_pfTwiddleCos3 + j * iSp);
+            const __m256 s = _mm256_broadcast_ss(m_pfTwiddleSin3 + j * iSp);
+            _mm256_storeu_ps(pfYRe + iOut + j * iStride, _mm256_fmsub_ps(yr[j], c, _mm256_mul_ps(yi[j], s)));
+            _mm256_storeu_ps(pfYIm + iOut + j * iStride, _mm256_fmadd_ps(yr[j], s, _mm256_mul_ps(yi[j], c)));
+        }
+    }
+}
+
 void CvtrfFFTAccelerate::transformComplex(float*& pfRe, float*& pfIm)
 {
     float* pfXRe = m_pfRe;
@@ -241,17 +375,33 @@ void CvtrfFFTAccelerate::transformComplex(float*& pfRe, float*& pfIm)
     int iStagesLeft = 0;
     for (int i = 1; i < m_iHalfLength; i *= 2)
         ++iStagesLeft;
-    for (int iStride = 1; iStride < m_iHalfLength;)
+    int iStride = 1;
+    // Radix 8 first where eight groups of eight fill the vectors: three stages in one pass.
+    if (m_iHalfLength >= 64)
     {
-        // Radix 4 needs eight butterflies of one group side by side and an even count
-        // of radix-2 stages left.
-        const bool bRadix4 = iStride >= 8 && iStagesLeft % 2 == 0;
-        if (bRadix4)
+        stageRadix8First(pfXRe, pfXIm, pfYRe, pfYIm);
+        iStride = 8;
+        iStagesLeft -= 3;
+        std::swap(pfXRe, pfYRe);
+        std::swap(pfXIm, pfYIm);
+    }
+    while (iStride < m_iHalfLength)
+    {
+        // Radix 8 and 4 need eight butterflies of one group side by side; radix 8 while
+        // it leaves no single radix-2 stage behind, then radix 4 for an even count left.
+        int iRadixStages = 1;
+        if (iStride >= 8 && iStagesLeft >= 3 && iStagesLeft != 4)
+            iRadixStages = 3;
+        else if (iStride >= 8 && iStagesLeft % 2 == 0)
+            iRadixStages = 2;
+        if (iRadixStages == 3)
+            stageRadix8(iStride, pfXRe, pfXIm, pfYRe, pfYIm);
+        else if (iRadixStages == 2)
             stageRadix4(iStride, pfXRe, pfXIm, pfYRe, pfYIm);
         else
             stage(iStride, pfXRe, pfXIm, pfYRe, pfYIm);
-        iStride *= bRadix4 ? 4 : 2;
-        iStagesLeft -= bRadix4 ? 2 : 1;
+        iStride <<= iRadixStages;
+        iStagesLeft -= iRadixStages;
         std::swap(pfXRe, pfYRe);
         std::swap(pfXIm, pfYIm);
     }
@@ -291,10 +441,40 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::splitRealSpectrum(float* pfOutput, const f
     }
 }
 
-VTR_AVX2_FMA int CvtrfFFTAccelerate::vtrfFFT(float* pfOutput, const float* pfInput)
+// splitRealSpectrum's values for k < iNumOfBins, and then vtrfCompAbs's magnitudes.
+VTR_AVX2_FMA void CvtrfFFTAccelerate::splitRealMagnitudes(float* pfOutput, const float* pfZRe, const float* pfZIm,
+                                                          int iNumOfBins) const
 {
-    if (pfOutput == nullptr || pfInput == nullptr)
-        return kInvalidFunctionArgumentError;
+    if (iNumOfBins == 0)
+        return;
+    const int N = m_iHalfLength;
+    const __m256 vHalf = _mm256_set1_ps(0.5f);
+    int k = 1;
+    for (; k + 8 <= iNumOfBins; k += 8)
+    {
+        const __m256 zr = _mm256_loadu_ps(pfZRe + k), zi = _mm256_loadu_ps(pfZIm + k);
+        const __m256 zrMirror = reverse(_mm256_loadu_ps(pfZRe + N - k - 7));
+        const __m256 ziMirror = reverse(_mm256_loadu_ps(pfZIm + N - k - 7));
+        const __m256 ar = _mm256_add_ps(zr, zrMirror), ai = _mm256_sub_ps(zi, ziMirror);
+        const __m256 br = _mm256_sub_ps(zr, zrMirror), bi = _mm256_add_ps(zi, ziMirror);
+        const __m256 c = _mm256_loadu_ps(m_pfRealCos + k), s = _mm256_loadu_ps(m_pfRealSin + k);
+        const __m256 xr = _mm256_mul_ps(vHalf, _mm256_fmadd_ps(s, br, _mm256_fmadd_ps(c, bi, ar)));
+        const __m256 xi = _mm256_mul_ps(vHalf, _mm256_fnmadd_ps(c, br, _mm256_fmadd_ps(s, bi, ai)));
+        _mm256_storeu_ps(pfOutput + k, _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(xr, xr), _mm256_mul_ps(xi, xi))));
+    }
+    for (; k < iNumOfBins; ++k)
+    {
+        const float ar = pfZRe[k] + pfZRe[N - k], ai = pfZIm[k] - pfZIm[N - k];
+        const float br = pfZRe[k] - pfZRe[N - k], bi = pfZIm[k] + pfZIm[N - k];
+        const float c = m_pfRealCos[k], s = m_pfRealSin[k];
+        const float xr = 0.5f * (ar + c * bi + s * br), xi = 0.5f * (ai + s * bi - c * br);
+        pfOutput[k] = std::sqrt(xr * xr + xi * xi);
+    }
+    pfOutput[0] = std::fabs(pfZRe[0] + pfZIm[0]);
+}
+
+VTR_AVX2_FMA void CvtrfFFTAccelerate::loadInput(float* pfScratch, const float* pfInput)
+{
     const int N = m_iHalfLength;
     int j = 0;
     if (m_iFFTLength == m_iBlockLength && m_eWindowType != kWindowNone && N >= 8)
@@ -312,8 +492,8 @@ VTR_AVX2_FMA int CvtrfFFTAccelerate::vtrfFFT(float* pfOutput, const float* pfInp
     }
     else
     {
-        prepareInput(pfOutput, pfInput);
-        pfInput = pfOutput;
+        prepareInput(pfScratch, pfInput);
+        pfInput = pfScratch;
     }
     for (; j + 8 <= N; j += 8)
     {
@@ -327,10 +507,29 @@ VTR_AVX2_FMA int CvtrfFFTAccelerate::vtrfFFT(float* pfOutput, const float* pfInp
         m_pfRe[j] = pfInput[2 * j];
         m_pfIm[j] = pfInput[2 * j + 1];
     }
+}
+
+int CvtrfFFTAccelerate::vtrfFFT(float* pfOutput, const float* pfInput)
+{
+    if (pfOutput == nullptr || pfInput == nullptr)
+        return kInvalidFunctionArgumentError;
+    loadInput(pfOutput, pfInput);
     float* pfRe = nullptr;
     float* pfIm = nullptr;
     transformComplex(pfRe, pfIm);
     splitRealSpectrum(pfOutput, pfRe, pfIm);
+    return 0;
+}
+
+int CvtrfFFTAccelerate::vtrfFFTMagnitudes(float* pfOutput, const float* pfInput, int iNumOfBins)
+{
+    if (pfOutput == nullptr || pfInput == nullptr)
+        return kInvalidFunctionArgumentError;
+    loadInput(pfOutput, pfInput);
+    float* pfRe = nullptr;
+    float* pfIm = nullptr;
+    transformComplex(pfRe, pfIm);
+    splitRealMagnitudes(pfOutput, pfRe, pfIm, iNumOfBins < 0 ? 0 : iNumOfBins > m_iHalfLength ? m_iHalfLength : iNumOfBins);
     return 0;
 }
 

@@ -32,6 +32,15 @@ CvtrfFFT_If::~CvtrfFFT_If()
     vtrfFree(m_pfWindow);
 }
 
+int CvtrfFFT_If::vtrfFFTMagnitudes(float* pfOutput, const float* pfInput, int iNumOfBins)
+{
+    const int iResult = vtrfFFT(pfOutput, pfInput);
+    if (iResult != 0)
+        return iResult;
+    vtrfCompAbs(pfOutput, pfOutput, iNumOfBins < 0 ? 0 : iNumOfBins > m_iFFTLength / 2 ? m_iFFTLength / 2 : iNumOfBins);
+    return 0;
+}
+
 void CvtrfFFT_If::CalculateWindow(_Fft_Windows_ eWindow)
 {
     const int n = m_iBlockLength;

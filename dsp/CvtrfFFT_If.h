@@ -21,6 +21,10 @@ public:
     virtual int vtrfFFT(float* pfOutput, const float* pfInput) = 0;
     /// pfInput: packed spectrum of FFT-length floats; pfOutput: block-length floats.
     virtual int vtrfIFFT(float* pfOutput, const float* pfInput) = 0;
+    /// The magnitudes of the first iNumOfBins bins (clamped to 0..n/2; bin 0 |DC|), as
+    /// vtrfFFT followed by vtrfCompAbs gives them, into pfOutput[0..iNumOfBins); the rest
+    /// of its FFT-length floats is scratch.
+    virtual int vtrfFFTMagnitudes(float* pfOutput, const float* pfInput, int iNumOfBins);
     virtual int BuildFFTTables() = 0;
     virtual void FreeFFTTables() = 0;
     virtual int Init() = 0;

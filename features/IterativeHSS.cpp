@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -19,6 +20,18 @@ constexpr float kLargestFloat = std::numeric_limits<float>::max();
 float binsPerOctave(int iNumBinsPerSemitone)
 {
     return 12.f * static_cast<float>(iNumBinsPerSemitone);
+}
+
+inline uint64_t tournamentKey(float fSum, int iBin)
+{
+    uint32_t iBits = 0;
+    std::memcpy(&iBits, &fSum, sizeof iBits);
+    return (static_cast<uint64_t>(iBits) << 32) | (0xffffffffu - static_cast<uint32_t>(iBin));
+}
+
+inline int binOfTournamentKey(uint64_t iKey)
+{
+    return static_cast<int>(0xffffffffu - static_cast<uint32_t>(iKey & 0xffffffffu));
 }
 
 int roundedPartialOffset(int iPartialIndex, float fBinsPerOctave)
@@ -143,14 +156,13 @@ int IterativeHSS::init(const Config& config)
     m_bReductionsOnlyLower = true;
     for (int p = 0; p < iNumPartials; ++p)
         m_bReductionsOnlyLower &= m_PartialReductions[p] <= 1.f && m_PartialWeights[p] <= kLargestFloat;
-    m_ComputedAt.allocate(n);
-    m_ChangedAt.allocate(n);
+    m_Stale.allocate(n);
     int iLeaves = 1;
     while (iLeaves < n)
         iLeaves *= 2;
     m_Tournament.allocate(2 * iLeaves);
-    m_TournamentSums.allocate(2 * iLeaves);
     allocateAndComputePartialOffsets();
+    computeStalePattern();
     computeNumPartialsPerBin();
     computeCandidatesPerPartial();
     return kNoError;
@@ -238,15 +250,14 @@ int IterativeHSS::process(const Vector<float>& spectrum)
 
     const bool bSumsOnlyFall = m_bReductionsOnlyLower && areMagnitudesFiniteAndNonNegative();
     computeHSS();
-    m_ComputedAt.clear();
-    m_ChangedAt.clear();
+    m_Stale.clear();
     for (int iIteration = 0; iIteration < m_Config.m_iMaxIterations; ++iIteration)
     {
         if (iIteration > 0 && !bSumsOnlyFall)
             computeHSS();
         const int iBest = bSumsOnlyFall ? findBestCandidate(iIteration) : findMaxOfSums();
         const float fRemoved = reduceMagnitudes(iBest);
-        markChangedBins(iBest, iIteration + 1);
+        markStaleCandidates(iBest);
         m_Result[iBest] += fRemoved;
         fEnergy -= fRemoved;
         if (!(fEnergy > fStopLevel))
@@ -273,89 +284,124 @@ int IterativeHSS::findMaxOfSums() const
 }
 
 // A tournament over the bins' sums: each node holds the winner of its two children,
-// the larger sum and of equals the left one (the lower bins), so the root is the first
-// maximum, as vtrfRealFindMax finds it. Nodes keep the winner's sum beside its bin, so
-// that one changed sum replays its path to the root reading only its siblings.
+// the larger sum and of equals the lower bin, so the root is the first maximum, as
+// vtrfRealFindMax finds it. A node is one key, the sum's bits above the bin's
+// complement: the sums here are never negative or NaN, and for those the bits order
+// as the values do, so that the larger key is the winner and a changed sum replays its
+// path to the root with one integer maximum per level.
 void IterativeHSS::buildTournament()
 {
     const int iLeaves = m_Tournament.size() / 2;
-    int* piBins = m_Tournament.getPointer();
-    float* pfSums = m_TournamentSums.getPointer();
+    uint64_t* piKeys = m_Tournament.getPointer();
     for (int i = 0; i < iLeaves; ++i)
-    {
-        const bool bPadding = i >= m_Config.m_iNumBins;
-        piBins[iLeaves + i] = bPadding ? -1 : i;
-        pfSums[iLeaves + i] = bPadding ? -std::numeric_limits<float>::infinity() : m_HarmonicSum[i];
-    }
+        piKeys[iLeaves + i] = i < m_Config.m_iNumBins ? tournamentKey(m_HarmonicSum[i], i) : 0; // padding never wins
     for (int i = iLeaves - 1; i >= 1; --i)
-    {
-        const int iWinner = pfSums[2 * i + 1] > pfSums[2 * i] ? 2 * i + 1 : 2 * i;
-        piBins[i] = piBins[iWinner];
-        pfSums[i] = pfSums[iWinner];
-    }
+        piKeys[i] = std::max(piKeys[2 * i], piKeys[2 * i + 1]);
 }
 
 void IterativeHSS::replayTournament(int iBin)
 {
-    int* piBins = m_Tournament.getPointer();
-    float* pfSums = m_TournamentSums.getPointer();
+    uint64_t* piKeys = m_Tournament.getPointer();
     int iNode = m_Tournament.size() / 2 + iBin;
-    int iWinner = iBin;
-    float fWinner = m_HarmonicSum[iBin];
-    pfSums[iNode] = fWinner;
+    uint64_t iWinner = tournamentKey(m_HarmonicSum[iBin], iBin);
+    piKeys[iNode] = iWinner;
     for (; iNode > 1; iNode /= 2)
     {
-        const int iSibling = iNode ^ 1;
-        const float fSibling = pfSums[iSibling];
-        const int iSiblingBin = piBins[iSibling];
-        // A left sibling wins ties. Written without branches: which side wins is as good
-        // as random, and the sums are never NaN here.
-        const int iSiblingWins = static_cast<int>(fSibling > fWinner) | (static_cast<int>(fSibling == fWinner) & ~iSibling & 1);
-        const int iMask = -iSiblingWins;
-        iWinner = (iSiblingBin & iMask) | (iWinner & ~iMask);
-        fWinner = fSibling > fWinner ? fSibling : fWinner;
-        piBins[iNode / 2] = iWinner;
-        pfSums[iNode / 2] = fWinner;
+        iWinner = std::max(iWinner, piKeys[iNode ^ 1]);
+        piKeys[iNode / 2] = iWinner;
     }
 }
 
 // Reductions only lower non-negative magnitudes, and a float sum of non-negative
 // products in a fixed order never rises when a term falls: a sum computed before some
-// of its partials were reduced is an upper bound of its current value. So the first
-// maximum of the stored sums is the answer once its own sum is current; until then it
-// is recomputed, exactly as computeHSS would (same order), and the search repeats.
-// The result is the index a full recomputation would give, bit for bit, at a fraction
-// of the work: a reduction touches about twenty bins.
+// of its partials were reduced (a stale one) is an upper bound of its current value.
+// So the first maximum of the stored sums is the answer once its own sum is current;
+// until then it is recomputed, exactly as computeHSS would (same order), and the search
+// repeats. The result is the index a full recomputation would give, bit for bit, at a
+// fraction of the work: a reduction touches about twenty bins.
 int IterativeHSS::findBestCandidate(int iIteration)
 {
     if (iIteration == 0)
         buildTournament();
     for (;;)
     {
-        const int iBest = m_Tournament[1];
-        if (!isSumStale(iBest))
+        const int iBest = binOfTournamentKey(m_Tournament[1]);
+        if (m_Stale[iBest] == 0)
             return iBest;
-        m_HarmonicSum[iBest] = computeCandidateHSS(iBest);
-        m_ComputedAt[iBest] = iIteration;
+        // The runner-up is often the next stale top: where it is stale, its sum is
+        // worked out alongside, so that the two chains of additions overlap.
+        const int iNext = findRunnerUp(iBest);
+        if (m_Stale[iNext] != 0)
+        {
+            computeTwoCandidateHSS(iBest, iNext);
+            m_Stale[iNext] = 0;
+            replayTournament(iNext);
+        }
+        else
+            m_HarmonicSum[iBest] = computeCandidateHSS(iBest);
+        m_Stale[iBest] = 0;
         replayTournament(iBest);
     }
 }
 
-
-bool IterativeHSS::isSumStale(int iCandidate) const
+// The strongest of the bins that iBin beat on its way to the root.
+int IterativeHSS::findRunnerUp(int iBin) const
 {
-    const int iComputedAt = m_ComputedAt[iCandidate];
-    const int* piChangedAt = m_ChangedAt.getPointer() + iCandidate;
-    for (int p = 0; p < m_NumPartialsPerBin[iCandidate]; ++p)
-        if (piChangedAt[m_PartialOffsets[p]] > iComputedAt)
-            return true;
-    return false;
+    const uint64_t* piKeys = m_Tournament.getPointer();
+    uint64_t iRunnerUp = 0;
+    for (int iNode = m_Tournament.size() / 2 + iBin; iNode > 1; iNode /= 2)
+        iRunnerUp = std::max(iRunnerUp, piKeys[iNode ^ 1]);
+    // Only padding beside it: a single bin, which is its own runner-up.
+    return iRunnerUp == 0 ? iBin : binOfTournamentKey(iRunnerUp);
 }
 
-void IterativeHSS::markChangedBins(int iBin, int iIteration)
+// computeCandidateHSS of two candidates, each in its own order, in one loop.
+void IterativeHSS::computeTwoCandidateHSS(int iFirst, int iSecond)
 {
-    for (int p = 0; p < m_NumPartialsPerBin[iBin]; ++p)
-        m_ChangedAt[iBin + m_PartialOffsets[p]] = iIteration;
+    const int iNumFirst = m_NumPartialsPerBin[iFirst];
+    const int iNumSecond = m_NumPartialsPerBin[iSecond];
+    const float* pfFirst = m_Magnitudes.getPointer() + iFirst;
+    const float* pfSecond = m_Magnitudes.getPointer() + iSecond;
+    const int* piOffsets = m_PartialOffsets.getPointer();
+    const float* pfWeights = m_PartialWeights.getPointer();
+    float fFirst = 0.f, fSecond = 0.f;
+    int p = 0;
+    for (; p < std::min(iNumFirst, iNumSecond); ++p)
+    {
+        fFirst += pfFirst[piOffsets[p]] * pfWeights[p];
+        fSecond += pfSecond[piOffsets[p]] * pfWeights[p];
+    }
+    for (int q = p; q < iNumFirst; ++q)
+        fFirst += pfFirst[piOffsets[q]] * pfWeights[q];
+    for (int q = p; q < iNumSecond; ++q)
+        fSecond += pfSecond[piOffsets[q]] * pfWeights[q];
+    m_HarmonicSum[iFirst] = fFirst;
+    m_HarmonicSum[iSecond] = fSecond;
+}
+
+// Reducing bin iBin's partials changes the bins iBin + offset[p]; every candidate with a
+// partial on one of them, iBin + offset[p] - offset[q], turns stale: a pattern that only
+// moves with iBin, so marking is one pass of byte-wise ors.
+void IterativeHSS::markStaleCandidates(int iBin)
+{
+    const int n = m_Config.m_iNumBins;
+    const uint8_t* piPattern = m_StalePattern.getPointer() + (n - 1) - iBin;
+    uint8_t* piStale = m_Stale.getPointer();
+    for (int k = 0; k < n; ++k)
+        piStale[k] |= piPattern[k];
+}
+
+void IterativeHSS::computeStalePattern()
+{
+    const int n = m_Config.m_iNumBins;
+    m_StalePattern.allocate(2 * n - 1);
+    for (int p = 0; p < m_Config.m_iNumPartials; ++p)
+        for (int q = 0; q < m_Config.m_iNumPartials; ++q)
+        {
+            const int d = m_PartialOffsets[p] - m_PartialOffsets[q];
+            if (d > -n && d < n)
+                m_StalePattern[n - 1 + d] = 1;
+        }
 }
 
 void IterativeHSS::computeHSS()

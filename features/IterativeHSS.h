@@ -3,6 +3,8 @@
 #include "CvtrFeatureBase.h"
 #include "Vector.h"
 
+#include <cstdint>
+
 /// Iterative harmonic analysis: repeatedly finds the strongest harmonic-sum candidate
 /// of a log-frequency spectrum, credits it with its partials' energy and removes that
 /// energy, until little is left. The credits are the result, the rest the residual.
@@ -81,13 +83,15 @@ private:
     /// Returns false (nothing written) when the processor lacks the instructions.
     bool computeHSSAccelerate();
     float computeCandidateHSS(int iCandidate) const;
+    void computeTwoCandidateHSS(int iFirst, int iSecond);
+    int findRunnerUp(int iBin) const;
     bool areMagnitudesFiniteAndNonNegative() const;
     int findMaxOfSums() const;
     int findBestCandidate(int iIteration);
     void buildTournament();
     void replayTournament(int iBin);
-    bool isSumStale(int iCandidate) const;
-    void markChangedBins(int iBin, int iIteration);
+    void markStaleCandidates(int iBin);
+    void computeStalePattern();
     float reduceMagnitudes(int iBin);
     void clearOutput();
 
@@ -103,13 +107,12 @@ private:
     // with the bin, so these bins form one run and the harmonic sum can go partial by
     // partial over contiguous memory, in the same per-bin summation order.
     Vector<int> m_NumCandidatesOfPartial;
-    // Per bin: the iteration whose search last computed its candidate sum, and the
-    // iteration after which its magnitude last changed.
-    Vector<int> m_ComputedAt;
-    Vector<int> m_ChangedAt;
-    // Nodes 1.. of a complete binary tree over the bins: the winning bin (-1 for the
-    // padding leaves) and its sum.
-    Vector<int> m_Tournament;
-    Vector<float> m_TournamentSums;
+    // Per candidate 1 where a partial was reduced since its sum was computed.
+    Vector<uint8_t> m_Stale;
+    // Index n - 1 + d is 1 where two partial offsets differ by d.
+    Vector<uint8_t> m_StalePattern;
+    // Nodes 1.. of a complete binary tree over the bins: the winner's key (0 for the
+    // padding leaves).
+    Vector<uint64_t> m_Tournament;
     bool m_bReductionsOnlyLower = false;
 };

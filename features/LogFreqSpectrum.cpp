@@ -183,6 +183,11 @@ void LogFreqSpectrum::initialize(const Config& config)
         m_pFFT = pFFT;
         m_FftBuffer.allocate(config.m_iBlockSize);
         computeKernels();
+        if (vtrVecLibGetCPUType() == kUsedCPUExtensionAccelerate)
+            groupKernels();
+        m_iNumUsedFftBins = 0;
+        for (int i = 0; i < iNumBins; ++i)
+            m_iNumUsedFftBins = std::max(m_iNumUsedFftBins, m_Kernels[i]->m_iStartBin + m_Kernels[i]->m_iNumBins);
     }
     catch (...)
     {
@@ -300,10 +305,9 @@ bool LogFreqSpectrum::process(Vector<float>& output, const Vector<float>& input)
 
     float* pfBuffer = m_FftBuffer.getPointer();
     const int iSize = m_FftBuffer.size();
-    m_pFFT->vtrfFFT(pfBuffer, input.getPointer());
-    vtrfCompAbs(pfBuffer, pfBuffer, iSize / 2);
-    // Only the first half holds magnitudes, and the kernels end below it.
-    vtrfRealMulC_I(pfBuffer, 2.f / static_cast<float>(iSize), iSize / 2);
+    // Only the bins under the kernels are worked out.
+    m_pFFT->vtrfFFTMagnitudes(pfBuffer, input.getPointer(), m_iNumUsedFftBins);
+    vtrfRealMulC_I(pfBuffer, 2.f / static_cast<float>(iSize), m_iNumUsedFftBins);
 
     float* pfOut = output.getPointer();
     if (vtrVecLibGetCPUType() == kUsedCPUExtensionAccelerate && applyKernelsAccelerate(pfBuffer, pfOut))
@@ -316,31 +320,75 @@ bool LogFreqSpectrum::process(Vector<float>& output, const Vector<float>& input)
     return true;
 }
 
+// Eight neighbouring kernels overlap on the FFT bins: as one block of weights over the
+// bins they span, a bin's magnitude is broadcast once and feeds all eight sums, with no
+// reduction per kernel.
+void LogFreqSpectrum::groupKernels()
+{
+    const int iNumKernels = m_Kernels.size();
+    const int iNumGroups = (iNumKernels + kKernelsPerGroup - 1) / kKernelsPerGroup;
+    m_GroupStartBins.allocate(iNumGroups);
+    m_GroupSpans.allocate(iNumGroups);
+    int iNumWeights = 0;
+    for (int g = 0; g < iNumGroups; ++g)
+    {
+        int iStart = m_Kernels[g * kKernelsPerGroup]->m_iStartBin, iEnd = iStart;
+        for (int i = g * kKernelsPerGroup; i < std::min(iNumKernels, (g + 1) * kKernelsPerGroup); ++i)
+        {
+            iStart = std::min(iStart, m_Kernels[i]->m_iStartBin);
+            iEnd = std::max(iEnd, m_Kernels[i]->m_iStartBin + m_Kernels[i]->m_iNumBins);
+        }
+        m_GroupStartBins[g] = iStart;
+        m_GroupSpans[g] = iEnd - iStart;
+        iNumWeights += kKernelsPerGroup * (iEnd - iStart);
+    }
+    m_GroupWeights.allocate(iNumWeights);
+    float* pfWeights = m_GroupWeights.getPointer();
+    for (int g = 0; g < iNumGroups; ++g)
+    {
+        for (int i = g * kKernelsPerGroup; i < std::min(iNumKernels, (g + 1) * kKernelsPerGroup); ++i)
+        {
+            const Kernel& kernel = *m_Kernels[i];
+            for (int k = 0; k < kernel.m_iNumBins; ++k)
+                pfWeights[(kernel.m_iStartBin - m_GroupStartBins[g] + k) * kKernelsPerGroup + (i - g * kKernelsPerGroup)] = kernel.m_Weights[k];
+        }
+        pfWeights += kKernelsPerGroup * m_GroupSpans[g];
+    }
+}
+
 #ifdef VTR_HAVE_ACCELERATE
-// Most kernels span a few FFT bins: one inlined loop with a masked last vector instead
-// of a call, a scalar tail and a reduction of four accumulators per kernel.
 VTR_AVX2_FMA bool LogFreqSpectrum::applyKernelsAccelerate(const float* pfMagnitudes, float* pfOut) const
 {
-    const __m256i vLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int i = 0; i < m_Kernels.size(); ++i)
+    static_assert(kKernelsPerGroup == 8, "one vector a group");
+    const int iNumGroups = m_GroupSpans.size();
+    if (iNumGroups == 0)
+        return false;
+    const float* pfWeights = m_GroupWeights.getPointer();
+    const int iNumKernels = m_Kernels.size();
+    for (int g = 0; g < iNumGroups; ++g)
     {
-        const Kernel& kernel = *m_Kernels[i];
-        const float* pfIn = pfMagnitudes + kernel.m_iStartBin;
-        const float* pfWeights = kernel.m_Weights.getPointer();
-        const int n = kernel.m_iNumBins;
-        __m256 vSum = _mm256_setzero_ps();
-        int k = 0;
-        for (; k + 8 <= n; k += 8)
-            vSum = _mm256_fmadd_ps(_mm256_loadu_ps(pfIn + k), _mm256_loadu_ps(pfWeights + k), vSum);
-        if (k < n)
+        const float* pfIn = pfMagnitudes + m_GroupStartBins[g];
+        const int iSpan = m_GroupSpans[g];
+        // Two chains of additions, so that wide groups do not wait on one.
+        __m256 vEven = _mm256_setzero_ps(), vOdd = _mm256_setzero_ps();
+        int b = 0;
+        for (; b + 2 <= iSpan; b += 2)
         {
-            const __m256i vMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), vLanes);
-            vSum = _mm256_fmadd_ps(_mm256_maskload_ps(pfIn + k, vMask), _mm256_maskload_ps(pfWeights + k, vMask), vSum);
+            vEven = _mm256_fmadd_ps(_mm256_broadcast_ss(pfIn + b), _mm256_loadu_ps(pfWeights + 8 * b), vEven);
+            vOdd = _mm256_fmadd_ps(_mm256_broadcast_ss(pfIn + b + 1), _mm256_loadu_ps(pfWeights + 8 * b + 8), vOdd);
         }
-        __m128 v = _mm_add_ps(_mm256_castps256_ps128(vSum), _mm256_extractf128_ps(vSum, 1));
-        v = _mm_add_ps(v, _mm_movehl_ps(v, v));
-        v = _mm_add_ss(v, _mm_movehdup_ps(v));
-        pfOut[i] = _mm_cvtss_f32(v);
+        if (b < iSpan)
+            vEven = _mm256_fmadd_ps(_mm256_broadcast_ss(pfIn + b), _mm256_loadu_ps(pfWeights + 8 * b), vEven);
+        pfWeights += 8 * iSpan;
+        const __m256 vSum = _mm256_add_ps(vEven, vOdd);
+        if (8 * g + 8 <= iNumKernels)
+            _mm256_storeu_ps(pfOut + 8 * g, vSum);
+        else
+        {
+            alignas(32) float afSums[8];
+            _mm256_store_ps(afSums, vSum);
+            std::copy(afSums, afSums + (iNumKernels - 8 * g), pfOut + 8 * g);
+        }
     }
     return true;
 }
@@ -361,6 +409,9 @@ void LogFreqSpectrum::deleteKernels()
 void LogFreqSpectrum::reset()
 {
     deleteKernels();
+    m_GroupStartBins.free();
+    m_GroupSpans.free();
+    m_GroupWeights.free();
     if (m_pFFT != nullptr)
         vtrfFFTDestroyInstance(m_pFFT);
     m_pFFT = nullptr;

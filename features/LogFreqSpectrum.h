@@ -74,12 +74,22 @@ private:
     void computeKernels();
     void designKernels();
     void deleteKernels();
+    void groupKernels();
     /// Every kernel's dot product with the magnitudes in vectors; false (nothing
-    /// written) where the processor lacks the instructions.
+    /// written) where the processor lacks the instructions or the kernels were not
+    /// grouped for them.
     bool applyKernelsAccelerate(const float* pfMagnitudes, float* pfOut) const;
+
+    static constexpr int kKernelsPerGroup = 8;
 
     Config m_Config;
     Vector<Kernel*> m_Kernels;
     CvtrfFFT_If* m_pFFT = nullptr;
     Vector<float> m_FftBuffer;
+    int m_iNumUsedFftBins = 0;
+    // The kernels eight at a time: first FFT bin and number of bins under each group, and
+    // per group its weights bin by bin, eight kernels a bin (zero outside a kernel).
+    Vector<int> m_GroupStartBins;
+    Vector<int> m_GroupSpans;
+    Vector<float> m_GroupWeights;
 };

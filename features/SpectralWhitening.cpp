@@ -100,6 +100,20 @@ VTR_AVX2_FMA bool SpectralWhitening::computeFullWindowMeansAccelerate(const floa
     const int h = m_iHalfWindowLength;
     const float* pfWindow = m_Window.getPointer();
     int i = h;
+    // Four groups of eight means share each pass over the window: each sum is still
+    // taken in window order, but four of them are in flight at once.
+    for (; i + 32 <= n - h; i += 32)
+    {
+        __m256 vSum[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+        for (int k = 0; k < m_iWindowLength; ++k)
+        {
+            const __m256 vWeight = _mm256_set1_ps(pfWindow[k]);
+            for (int g = 0; g < 4; ++g)
+                vSum[g] = _mm256_add_ps(vSum[g], _mm256_mul_ps(_mm256_loadu_ps(pfIn + (i + 8 * g - h + k)), vWeight));
+        }
+        for (int g = 0; g < 4; ++g)
+            _mm256_storeu_ps(pfOut + i + 8 * g, vSum[g]);
+    }
     for (; i + 8 <= n - h; i += 8)
     {
         __m256 vSum = _mm256_setzero_ps();

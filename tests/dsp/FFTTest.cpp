@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <random>
@@ -197,6 +198,34 @@ TEST(FFTTransform, InverseReturnsNTimesTheWindowedBlock)
             dEnergy += dExpected * dExpected;
         }
         EXPECT_LT(std::sqrt(dError / dEnergy), 1e-5);
+    }
+}
+
+TEST(FFTTransform, MagnitudesAreThoseOfTheSpectrumForTheBinsAskedFor)
+{
+    struct Case { int iBlockLength, iFactor; _Fft_Windows_ eWindow; };
+    const Case cases[] = {{8, 1, kWindowNone}, {256, 1, kWindowHann}, {256, 2, kWindowNone}, {4096, 1, kWindowHann}};
+    for (const Case& c : cases)
+    {
+        Fft fft(c.iBlockLength, c.iFactor, c.eWindow);
+        const int n = fft.p->getFFTLength();
+        const std::vector<float> x = randomBlock(c.iBlockLength);
+        std::vector<float> spectrum(static_cast<size_t>(n));
+        fft.p->vtrfFFT(spectrum.data(), x.data());
+        // Counts past the half are clamped.
+        for (int iBins : {0, 1, 3, n / 2 - 9, n / 2, n / 2 + 7, -2})
+        {
+            SCOPED_TRACE(testing::Message() << "length " << n << ", bins " << iBins);
+            std::vector<float> magnitudes(static_cast<size_t>(n));
+            ASSERT_EQ(fft.p->vtrfFFTMagnitudes(magnitudes.data(), x.data(), iBins), 0);
+            const int iWritten = std::max(0, std::min(iBins, n / 2));
+            for (int k = 0; k < iWritten; ++k)
+            {
+                const double dRe = spectrum[static_cast<size_t>(vtrReIdx(k, n / 2))];
+                const double dIm = k == 0 ? 0.0 : spectrum[static_cast<size_t>(vtrImIdx(k, n / 2))];
+                ASSERT_NEAR(magnitudes[static_cast<size_t>(k)], std::hypot(dRe, dIm), 1e-5 * std::sqrt(n)) << k;
+            }
+        }
     }
 }
 
