@@ -24,8 +24,6 @@ constexpr int64_t kMinTapStep = 64;
 // then holds about 50 to 100 kB at any ratio.
 constexpr int64_t kMaxPhaseSpacing = 64;
 constexpr int kMaxPhases = 4096;
-// Output frames sorted by phase at a time, so that frames on the same taps share them.
-constexpr int kPhaseChunk = 512;
 
 // Four frames whose windows start iHop samples apart: each the left wing summed from
 // its newest sample down, then the right wing upwards, as ResampleData sums them.
@@ -111,42 +109,36 @@ VTR_AVX2_FMA float sumOneInVectors(const float* pfTaps, int iNumTaps, const floa
     return _mm_cvtss_f32(_mm_add_ps(_mm256_castps256_ps128(vPairs), _mm256_extractf128_ps(vPairs, 1)));
 }
 
-// Four frames on the same pair of rows of taps (a phase's row, zero beyond its count up
-// to a whole vector, and one stride further its difference to the next phase), each with
-// its own window of samples and its own place between the two phases. Each frame sums
-// both rows against its samples and mixes the sums by its place, so the taps are
-// interpolated without being formed; every load of the rows serves all four frames, and
-// one reduction finishes them. Samples past a window are never read.
-VTR_AVX2_FMA void sumFourOnOneRowInVectors(const float* pfRow, int64_t iStride, int iNumTaps, const float* pfMix,
-                                           const float* const* ppfFirst, float fGain, float* pfY)
+// Four frames, each with its own window of samples and its own phase between two rows of
+// taps: a row (zero beyond its count, up to a whole vector) and, one stride further, its
+// difference to the next. Each frame sums both against its samples and mixes the sums by
+// its phase, so the taps are interpolated without being formed; one reduction serves all
+// four. Samples past a window are never read.
+VTR_AVX2_FMA void sumFourInterpolatedInVectors(const float* const* ppfRows, int64_t iStride, const int* piNumTaps,
+                                               const float* pfMix, const float* const* ppfFirst, float fGain, float* pfY)
 {
+    const int iCommon = std::min(std::min(piNumTaps[0], piNumTaps[1]), std::min(piNumTaps[2], piNumTaps[3]));
+    const int iMost = std::max(std::max(piNumTaps[0], piNumTaps[1]), std::max(piNumTaps[2], piNumTaps[3]));
     __m256 a[4], d[4];
     for (int f = 0; f < 4; ++f)
         a[f] = d[f] = _mm256_setzero_ps();
     int j = 0;
-    for (; j + 8 <= iNumTaps; j += 8)
-    {
-        const __m256 vRow = _mm256_loadu_ps(pfRow + j);
-        const __m256 vDelta = _mm256_loadu_ps(pfRow + iStride + j);
+    for (; j + 8 <= iCommon; j += 8)
         for (int f = 0; f < 4; ++f)
         {
             const __m256 vX = _mm256_loadu_ps(ppfFirst[f] + j);
-            a[f] = _mm256_fmadd_ps(vRow, vX, a[f]);
-            d[f] = _mm256_fmadd_ps(vDelta, vX, d[f]);
+            a[f] = _mm256_fmadd_ps(_mm256_loadu_ps(ppfRows[f] + j), vX, a[f]);
+            d[f] = _mm256_fmadd_ps(_mm256_loadu_ps(ppfRows[f] + iStride + j), vX, d[f]);
         }
-    }
-    if (j < iNumTaps)
-    {
-        const __m256i vMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumTaps - j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const __m256 vRow = _mm256_loadu_ps(pfRow + j);
-        const __m256 vDelta = _mm256_loadu_ps(pfRow + iStride + j);
+    const __m256i vLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; j < iMost; j += 8)
         for (int f = 0; f < 4; ++f)
         {
+            const __m256i vMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(piNumTaps[f] - j), vLanes);
             const __m256 vX = _mm256_maskload_ps(ppfFirst[f] + j, vMask);
-            a[f] = _mm256_fmadd_ps(vRow, vX, a[f]);
-            d[f] = _mm256_fmadd_ps(vDelta, vX, d[f]);
+            a[f] = _mm256_fmadd_ps(_mm256_loadu_ps(ppfRows[f] + j), vX, a[f]);
+            d[f] = _mm256_fmadd_ps(_mm256_loadu_ps(ppfRows[f] + iStride + j), vX, d[f]);
         }
-    }
     for (int f = 0; f < 4; ++f)
         a[f] = _mm256_fmadd_ps(_mm256_set1_ps(pfMix[f]), d[f], a[f]);
     const __m256 vPairs = _mm256_hadd_ps(_mm256_hadd_ps(a[0], a[1]), _mm256_hadd_ps(a[2], a[3]));
@@ -154,7 +146,7 @@ VTR_AVX2_FMA void sumFourOnOneRowInVectors(const float* pfRow, int64_t iStride, 
     _mm_storeu_ps(pfY, _mm_mul_ps(vSums, _mm_set1_ps(fGain)));
 }
 
-// One frame of sumFourOnOneRowInVectors.
+// One frame of sumFourInterpolatedInVectors.
 VTR_AVX2_FMA float sumOneInterpolatedInVectors(const float* pfRow, int64_t iStride, int iNumTaps, float fMix,
                                                const float* pfFirst)
 {
@@ -216,7 +208,8 @@ float sumOneInVectors(const float*, int, const float*)
     return 0.f;
 }
 
-void sumFourOnOneRowInVectors(const float*, int64_t, int, const float*, const float* const*, float, float*)
+void sumFourInterpolatedInVectors(const float* const*, int64_t, const int*, const float*, const float* const*, float,
+                                  float*)
 {
 }
 
@@ -300,9 +293,6 @@ void CResampleFloat::FreePhaseTable()
     vtrfFree(m_pfPhaseTaps);
     vtrAllocator::free(m_piPhaseTapCounts);
     m_piPhaseTapCounts = nullptr;
-    vtrAllocator::free(m_piFrameScratch);
-    m_piFrameScratch = nullptr;
-    vtrfFree(m_pfFrameMix);
     m_iPhaseCount = 0;
     m_iPhaseShift = 0;
     m_iPhaseStride = 0;
@@ -336,9 +326,6 @@ int CResampleFloat::PrepareForRates(float fInputSampleRate, float fOutputSampleR
     {
         m_pfPhaseTaps = vtrfMalloc(iPhases * 2 * iStride);
         m_piPhaseTapCounts = static_cast<int*>(vtrAllocator::malloc(sizeof(int) * 2 * static_cast<uint64_t>(iPhases)));
-        m_piFrameScratch = static_cast<int*>(
-            vtrAllocator::malloc(sizeof(int) * (3 * static_cast<uint64_t>(kPhaseChunk) + iPhases + 1)));
-        m_pfFrameMix = vtrfMalloc(kPhaseChunk);
     }
     catch (...)
     {
@@ -402,61 +389,34 @@ void CResampleFloat::ResampleMonoWithPhaseTable(const float* pfX, float* pfY, co
     // Out of the loop: each divides by the channel count.
     [[maybe_unused]] const int64_t iBelow = FramesBelow();
     [[maybe_unused]] const int64_t iAbove = FramesAbove();
-    int* piStart = m_piFrameScratch;
-    int* piPhase = piStart + kPhaseChunk;
-    int* piOrder = piPhase + kPhaseChunk;
-    int* piEnd = piOrder + kPhaseChunk;
-    for (int k0 = 0; k0 < plan.iOutputFrames; k0 += kPhaseChunk)
+    const float* ppfRows[4];
+    const float* ppfFirst[4];
+    int piNumTaps[4];
+    float pfMix[4];
+    for (int k = 0; k < plan.iOutputFrames;)
     {
-        const int iFrames = std::min(kPhaseChunk, plan.iOutputFrames - k0);
-        std::fill(piEnd, piEnd + m_iPhaseCount + 1, 0);
-        for (int i = 0; i < iFrames; ++i)
+        const int iFrames = std::min(4, plan.iOutputFrames - k);
+        for (int f = 0; f < iFrames; ++f)
         {
             const int64_t p = static_cast<int64_t>(dTime * 32768.0);
             const int64_t n = p >> 15;
-            const int q = static_cast<int>((p & 32767) >> m_iPhaseShift);
+            const int64_t q = (p & 32767) >> m_iPhaseShift;
             const int iNumLeft = m_piPhaseTapCounts[2 * q];
+            piNumTaps[f] = m_piPhaseTapCounts[2 * q + 1];
             assert(n - iNumLeft + 1 >= -iBelow);
-            assert(n - iNumLeft + m_piPhaseTapCounts[2 * q + 1] < iAbove);
-            piStart[i] = static_cast<int>(n - iNumLeft + 1);
-            piPhase[i] = q;
-            m_pfFrameMix[i] = static_cast<float>(p & iFraction) * fFractionUnit;
-            ++piEnd[q + 1];
+            assert(n - iNumLeft + piNumTaps[f] < iAbove);
+            ppfRows[f] = m_pfPhaseTaps + q * 2 * iStride;
+            ppfFirst[f] = pfX + (n - iNumLeft + 1);
+            pfMix[f] = static_cast<float>(p & iFraction) * fFractionUnit;
             dTime += fInc;
         }
-        // A counting sort: the frames of each phase one after the other, in output order.
-        for (int q = 0; q < m_iPhaseCount; ++q)
-            piEnd[q + 1] += piEnd[q];
-        for (int i = 0; i < iFrames; ++i)
-            piOrder[piEnd[piPhase[i]]++] = i;
-
-        int iFirst = 0;
-        for (int q = 0; q < m_iPhaseCount; ++q)
-        {
-            const float* pfRow = m_pfPhaseTaps + q * 2 * iStride;
-            const int iNumTaps = m_piPhaseTapCounts[2 * q + 1];
-            int i = iFirst;
-            for (; i + 4 <= piEnd[q]; i += 4)
-            {
-                const float* ppfFirst[4];
-                float pfMix[4], pfSums[4];
-                for (int f = 0; f < 4; ++f)
-                {
-                    ppfFirst[f] = pfX + piStart[piOrder[i + f]];
-                    pfMix[f] = m_pfFrameMix[piOrder[i + f]];
-                }
-                sumFourOnOneRowInVectors(pfRow, iStride, iNumTaps, pfMix, ppfFirst, plan.fGain, pfSums);
-                for (int f = 0; f < 4; ++f)
-                    pfY[k0 + piOrder[i + f]] = pfSums[f];
-            }
-            for (; i < piEnd[q]; ++i)
-            {
-                const int k = piOrder[i];
-                pfY[k0 + k] = sumOneInterpolatedInVectors(pfRow, iStride, iNumTaps, m_pfFrameMix[k], pfX + piStart[k])
-                              * plan.fGain;
-            }
-            iFirst = piEnd[q];
-        }
+        if (iFrames == 4)
+            sumFourInterpolatedInVectors(ppfRows, iStride, piNumTaps, pfMix, ppfFirst, plan.fGain, pfY + k);
+        else
+            for (int f = 0; f < iFrames; ++f)
+                pfY[k + f] =
+                    sumOneInterpolatedInVectors(ppfRows[f], iStride, piNumTaps[f], pfMix[f], ppfFirst[f]) * plan.fGain;
+        k += iFrames;
     }
 }
 

@@ -42,7 +42,7 @@ private:
     void ResampleMonoWithFixedPhase(const float* pfX, float* pfY, const CallPlan& plan, double& dTime, bool bVectors);
     /// Downsampling with a moving phase, from the table of taps: each frame's taps
     /// interpolated between the two table phases around its own, summed with contiguous
-    /// loads; frames sorted by phase, four on the same taps at a time.
+    /// loads.
     void ResampleMonoWithPhaseTable(const float* pfX, float* pfY, const CallPlan& plan, double& dTime) const;
     void FreePhaseTable();
     /// Both wings' taps at a 15-bit phase, the left one reversed; returns the left count
@@ -68,10 +68,6 @@ private:
     // Per phase: the left wing's tap count, then the taps of both rows.
     int* m_piPhaseTapCounts = nullptr;
     int m_iTapCount = 0;
-    // Per chunk of output frames: first sample, phase, sorted order, ends per phase; the
-    // frames' places between two phases.
-    int* m_piFrameScratch = nullptr;
-    float* m_pfFrameMix = nullptr;
     int m_iPhaseCount = 0;
     int m_iPhaseShift = 0;
     int m_iPhaseStride = 0;
