@@ -25,6 +25,19 @@ constexpr int64_t kMinTapStep = 64;
 constexpr int64_t kMaxPhaseSpacing = 64;
 constexpr int kMaxPhases = 4096;
 
+// What the loop over the output frames needs of the phase table and the call.
+struct PhaseTableRun
+{
+    const float* pfTaps;
+    const int* piTapCounts;
+    int64_t iStride;
+    int iShift;
+    float fInc;
+    float fGain;
+    int64_t iBelow;
+    int64_t iAbove;
+};
+
 // Four frames whose windows start iHop samples apart: each the left wing summed from
 // its newest sample down, then the right wing upwards, as ResampleData sums them.
 void sumFourInPlainOrder(const float* pfLeftTaps, int iNumLeft, const float* pfRightTaps, int iNumRight,
@@ -198,6 +211,42 @@ VTR_AVX2_FMA float sumWingInVectors(const float* pfTable, const float* pfDelta, 
     }
     return fAcc;
 }
+// ResampleMonoWithPhaseTable's loop, where the sums above inline.
+VTR_AVX2_FMA void resampleWithPhaseTable(const PhaseTableRun& run, const float* pfX, float* pfY, int iOutputFrames,
+                                         double& dTime)
+{
+    const int64_t iFraction = (int64_t{1} << run.iShift) - 1;
+    const float fFractionUnit = 1.f / static_cast<float>(int64_t{1} << run.iShift);
+    const float* ppfRows[4];
+    const float* ppfFirst[4];
+    int piNumTaps[4];
+    float pfMix[4];
+    for (int k = 0; k < iOutputFrames;)
+    {
+        const int iFrames = std::min(4, iOutputFrames - k);
+        for (int f = 0; f < iFrames; ++f)
+        {
+            const int64_t p = static_cast<int64_t>(dTime * 32768.0);
+            const int64_t n = p >> 15;
+            const int64_t q = (p & 32767) >> run.iShift;
+            const int iNumLeft = run.piTapCounts[2 * q];
+            piNumTaps[f] = run.piTapCounts[2 * q + 1];
+            assert(n - iNumLeft + 1 >= -run.iBelow);
+            assert(n - iNumLeft + piNumTaps[f] < run.iAbove);
+            ppfRows[f] = run.pfTaps + q * 2 * run.iStride;
+            ppfFirst[f] = pfX + (n - iNumLeft + 1);
+            pfMix[f] = static_cast<float>(p & iFraction) * fFractionUnit;
+            dTime += run.fInc;
+        }
+        if (iFrames == 4)
+            sumFourInterpolatedInVectors(ppfRows, run.iStride, piNumTaps, pfMix, ppfFirst, run.fGain, pfY + k);
+        else
+            for (int f = 0; f < iFrames; ++f)
+                pfY[k + f] = sumOneInterpolatedInVectors(ppfRows[f], run.iStride, piNumTaps[f], pfMix[f], ppfFirst[f])
+                             * run.fGain;
+        k += iFrames;
+    }
+}
 #else
 void sumFourInVectors(const float*, int, const float*, int64_t, float, float*)
 {
@@ -221,6 +270,10 @@ float sumOneInterpolatedInVectors(const float*, int64_t, int, float, const float
 float sumWingInVectors(const float*, const float*, int64_t, int, int64_t, const float*, bool)
 {
     return 0.f;
+}
+
+void resampleWithPhaseTable(const PhaseTableRun&, const float*, float*, int, double&)
+{
 }
 #endif
 
@@ -382,42 +435,16 @@ int CResampleFloat::FillPhaseTaps(int64_t iPhase, int64_t iStep, float* pfTaps)
 void CResampleFloat::ResampleMonoWithPhaseTable(const float* pfX, float* pfY, const CallPlan& plan,
                                                 double& dTime) const
 {
-    const float fInc = static_cast<float>(plan.dInc);
-    const int64_t iStride = m_iPhaseStride;
-    const int64_t iFraction = (int64_t{1} << m_iPhaseShift) - 1;
-    const float fFractionUnit = 1.f / static_cast<float>(int64_t{1} << m_iPhaseShift);
-    // Out of the loop: each divides by the channel count.
-    [[maybe_unused]] const int64_t iBelow = FramesBelow();
-    [[maybe_unused]] const int64_t iAbove = FramesAbove();
-    const float* ppfRows[4];
-    const float* ppfFirst[4];
-    int piNumTaps[4];
-    float pfMix[4];
-    for (int k = 0; k < plan.iOutputFrames;)
-    {
-        const int iFrames = std::min(4, plan.iOutputFrames - k);
-        for (int f = 0; f < iFrames; ++f)
-        {
-            const int64_t p = static_cast<int64_t>(dTime * 32768.0);
-            const int64_t n = p >> 15;
-            const int64_t q = (p & 32767) >> m_iPhaseShift;
-            const int iNumLeft = m_piPhaseTapCounts[2 * q];
-            piNumTaps[f] = m_piPhaseTapCounts[2 * q + 1];
-            assert(n - iNumLeft + 1 >= -iBelow);
-            assert(n - iNumLeft + piNumTaps[f] < iAbove);
-            ppfRows[f] = m_pfPhaseTaps + q * 2 * iStride;
-            ppfFirst[f] = pfX + (n - iNumLeft + 1);
-            pfMix[f] = static_cast<float>(p & iFraction) * fFractionUnit;
-            dTime += fInc;
-        }
-        if (iFrames == 4)
-            sumFourInterpolatedInVectors(ppfRows, iStride, piNumTaps, pfMix, ppfFirst, plan.fGain, pfY + k);
-        else
-            for (int f = 0; f < iFrames; ++f)
-                pfY[k + f] =
-                    sumOneInterpolatedInVectors(ppfRows[f], iStride, piNumTaps[f], pfMix[f], ppfFirst[f]) * plan.fGain;
-        k += iFrames;
-    }
+    PhaseTableRun run;
+    run.pfTaps = m_pfPhaseTaps;
+    run.piTapCounts = m_piPhaseTapCounts;
+    run.iStride = m_iPhaseStride;
+    run.iShift = m_iPhaseShift;
+    run.fInc = static_cast<float>(plan.dInc);
+    run.fGain = plan.fGain;
+    run.iBelow = FramesBelow();
+    run.iAbove = FramesAbove();
+    resampleWithPhaseTable(run, pfX, pfY, plan.iOutputFrames, dTime);
 }
 
 int CResampleFloat::FillPreBuffer(const char* pcIn, unsigned int iNumChannels, unsigned int iNumFrames)
