@@ -139,7 +139,7 @@ CvtrfFFTAccelerate::CvtrfFFTAccelerate(int iBlockLength, int iZeroPadFactor, _Ff
         m_pfIm = m_pfRe + N + kArrayStagger;
         m_pfRe2 = m_pfIm + N + kArrayStagger;
         m_pfIm2 = m_pfRe2 + N + kArrayStagger;
-        for (float** ppf : {&m_pfRealCos, &m_pfRealSin})
+        for (float** ppf : {&m_pfRealCos, &m_pfRealSin, &m_pfWindowEven, &m_pfWindowOdd})
             *ppf = vtrfMalloc(N);
         for (float** ppf : {&m_pfTwiddleCos, &m_pfTwiddleSin, &m_pfTwiddleCos2, &m_pfTwiddleSin2, &m_pfTwiddleCos4, &m_pfTwiddleSin4})
             *ppf = vtrfMalloc(N / 2);
@@ -148,6 +148,7 @@ CvtrfFFTAccelerate::CvtrfFFTAccelerate(int iBlockLength, int iZeroPadFactor, _Ff
         for (float** ppf : {&m_pfTwiddleCos8, &m_pfTwiddleSin8})
             *ppf = vtrfMalloc(7 * (N / 8));
         BuildFFTTables();
+        windowChanged();
     }
     catch (...)
     {
@@ -163,7 +164,7 @@ CvtrfFFTAccelerate::~CvtrfFFTAccelerate()
 
 void CvtrfFFTAccelerate::releaseBuffers()
 {
-    for (float** ppf : {&m_pfWork, &m_pfRealCos, &m_pfRealSin, &m_pfTwiddleCos, &m_pfTwiddleSin,
+    for (float** ppf : {&m_pfWork, &m_pfWindowEven, &m_pfWindowOdd, &m_pfRealCos, &m_pfRealSin, &m_pfTwiddleCos, &m_pfTwiddleSin,
                         &m_pfTwiddleCos2, &m_pfTwiddleSin2, &m_pfTwiddleCos4, &m_pfTwiddleSin4, &m_pfTwiddleCos3,
                         &m_pfTwiddleSin3, &m_pfTwiddleCos8, &m_pfTwiddleSin8})
         vtrfFree(*ppf);
@@ -483,11 +484,10 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::loadInput(float* pfScratch, const float* p
         // the same products as prepareInput's, without its copy of the block.
         for (; j + 8 <= N; j += 8)
         {
-            __m256 even, odd, evenWindow, oddWindow;
+            __m256 even, odd;
             loadDeinterleaved(pfInput + 2 * j, even, odd);
-            loadDeinterleaved(m_pfWindow + 2 * j, evenWindow, oddWindow);
-            _mm256_storeu_ps(m_pfRe + j, _mm256_mul_ps(even, evenWindow));
-            _mm256_storeu_ps(m_pfIm + j, _mm256_mul_ps(odd, oddWindow));
+            _mm256_storeu_ps(m_pfRe + j, _mm256_mul_ps(even, _mm256_loadu_ps(m_pfWindowEven + j)));
+            _mm256_storeu_ps(m_pfIm + j, _mm256_mul_ps(odd, _mm256_loadu_ps(m_pfWindowOdd + j)));
         }
     }
     else
@@ -506,6 +506,18 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::loadInput(float* pfScratch, const float* p
     {
         m_pfRe[j] = pfInput[2 * j];
         m_pfIm[j] = pfInput[2 * j + 1];
+    }
+}
+
+// The window's even and odd values apart, as the input is split on the way in.
+void CvtrfFFTAccelerate::windowChanged()
+{
+    if (m_pfWindowEven == nullptr || m_pfWindowOdd == nullptr || m_iFFTLength != m_iBlockLength)
+        return;
+    for (int j = 0; j < m_iHalfLength; ++j)
+    {
+        m_pfWindowEven[j] = m_pfWindow[2 * j];
+        m_pfWindowOdd[j] = m_pfWindow[2 * j + 1];
     }
 }
 

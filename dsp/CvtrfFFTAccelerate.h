@@ -27,6 +27,9 @@ public:
     void FreeFFTTables() override {}
     int Init() override { return 0; }
 
+protected:
+    void windowChanged() override;
+
 private:
     void releaseBuffers();
     /// Windows the block into the split arrays; pfScratch: FFT-length floats.
@@ -44,6 +47,9 @@ private:
 
     int m_iHalfLength = 0;
     float* m_pfWork = nullptr; // holds the four arrays below
+    // The window's even and odd values, for windowing without zero padding.
+    float* m_pfWindowEven = nullptr;
+    float* m_pfWindowOdd = nullptr;
     float* m_pfRe = nullptr;
     float* m_pfIm = nullptr;
     float* m_pfRe2 = nullptr;
