@@ -72,41 +72,60 @@ VTR_AVX2_FMA inline void transpose8(__m256 r[8])
     }
 }
 
+/// The four-point transform with kernel e^{+iπjk/2} (y1 = b + i·d, y3 = b − i·d).
+VTR_AVX2_FMA inline void dft4(const __m256 xr[4], const __m256 xi[4], __m256 yr[4], __m256 yi[4])
+{
+    const __m256 ar = _mm256_add_ps(xr[0], xr[2]), ai = _mm256_add_ps(xi[0], xi[2]);
+    const __m256 br = _mm256_sub_ps(xr[0], xr[2]), bi = _mm256_sub_ps(xi[0], xi[2]);
+    const __m256 cr = _mm256_add_ps(xr[1], xr[3]), ci = _mm256_add_ps(xi[1], xi[3]);
+    const __m256 dr = _mm256_sub_ps(xr[1], xr[3]), di = _mm256_sub_ps(xi[1], xi[3]);
+    yr[0] = _mm256_add_ps(ar, cr);
+    yi[0] = _mm256_add_ps(ai, ci);
+    yr[1] = _mm256_sub_ps(br, di);
+    yi[1] = _mm256_add_ps(bi, dr);
+    yr[2] = _mm256_sub_ps(ar, cr);
+    yi[2] = _mm256_sub_ps(ai, ci);
+    yr[3] = _mm256_add_ps(br, di);
+    yi[3] = _mm256_sub_ps(bi, dr);
+}
+
 /// The eight-point transform with kernel e^{+iπjk/4} of x[0..7] into y[0..7], lane by lane.
 VTR_AVX2_FMA inline void dft8(const __m256 xr[8], const __m256 xi[8], __m256 yr[8], __m256 yi[8])
 {
-    const __m256 vRoot = _mm256_set1_ps(0.70710678f);
-    // Four-point transforms of the even and of the odd inputs (kernel +i).
-    const __m256 ar = _mm256_add_ps(xr[0], xr[4]), ai = _mm256_add_ps(xi[0], xi[4]);
-    const __m256 br = _mm256_sub_ps(xr[0], xr[4]), bi = _mm256_sub_ps(xi[0], xi[4]);
-    const __m256 cr = _mm256_add_ps(xr[2], xr[6]), ci = _mm256_add_ps(xi[2], xi[6]);
-    const __m256 dr = _mm256_sub_ps(xr[2], xr[6]), di = _mm256_sub_ps(xi[2], xi[6]);
-    const __m256 er = _mm256_add_ps(xr[1], xr[5]), ei = _mm256_add_ps(xi[1], xi[5]);
-    const __m256 fr = _mm256_sub_ps(xr[1], xr[5]), fi = _mm256_sub_ps(xi[1], xi[5]);
-    const __m256 gr = _mm256_add_ps(xr[3], xr[7]), gi = _mm256_add_ps(xi[3], xi[7]);
-    const __m256 hr = _mm256_sub_ps(xr[3], xr[7]), hi = _mm256_sub_ps(xi[3], xi[7]);
-    const __m256 e0r = _mm256_add_ps(ar, cr), e0i = _mm256_add_ps(ai, ci);
-    const __m256 e2r = _mm256_sub_ps(ar, cr), e2i = _mm256_sub_ps(ai, ci);
-    const __m256 e1r = _mm256_sub_ps(br, di), e1i = _mm256_add_ps(bi, dr);
-    const __m256 e3r = _mm256_add_ps(br, di), e3i = _mm256_sub_ps(bi, dr);
-    const __m256 o0r = _mm256_add_ps(er, gr), o0i = _mm256_add_ps(ei, gi);
-    const __m256 o2r = _mm256_sub_ps(er, gr), o2i = _mm256_sub_ps(ei, gi);
-    const __m256 o1r = _mm256_sub_ps(fr, hi), o1i = _mm256_add_ps(fi, hr);
-    const __m256 o3r = _mm256_add_ps(fr, hi), o3i = _mm256_sub_ps(fi, hr);
+    // Four-point transforms of the even and of the odd inputs.
+    const __m256 evenRe[4] = {xr[0], xr[2], xr[4], xr[6]}, evenIm[4] = {xi[0], xi[2], xi[4], xi[6]};
+    const __m256 oddRe[4] = {xr[1], xr[3], xr[5], xr[7]}, oddIm[4] = {xi[1], xi[3], xi[5], xi[7]};
+    __m256 er[4], ei[4], orr[4], oi[4];
+    dft4(evenRe, evenIm, er, ei);
+    dft4(oddRe, oddIm, orr, oi);
     // The odd half turned by e^{iπj/4}.
-    const __m256 w1r = _mm256_mul_ps(_mm256_sub_ps(o1r, o1i), vRoot), w1i = _mm256_mul_ps(_mm256_add_ps(o1r, o1i), vRoot);
-    const __m256 w2r = _mm256_sub_ps(_mm256_setzero_ps(), o2i), w2i = o2r;
-    const __m256 w3r = _mm256_mul_ps(_mm256_add_ps(o3r, o3i), _mm256_sub_ps(_mm256_setzero_ps(), vRoot));
-    const __m256 w3i = _mm256_mul_ps(_mm256_sub_ps(o3r, o3i), vRoot);
-    const __m256 er4[4] = {e0r, e1r, e2r, e3r}, ei4[4] = {e0i, e1i, e2i, e3i};
-    const __m256 or4[4] = {o0r, w1r, w2r, w3r}, oi4[4] = {o0i, w1i, w2i, w3i};
+    const __m256 vRoot = _mm256_set1_ps(0.70710678f);
+    const __m256 o1r = orr[1], o1i = oi[1], o2r = orr[2], o3r = orr[3], o3i = oi[3];
+    orr[1] = _mm256_mul_ps(_mm256_sub_ps(o1r, o1i), vRoot);
+    oi[1] = _mm256_mul_ps(_mm256_add_ps(o1r, o1i), vRoot);
+    orr[2] = _mm256_sub_ps(_mm256_setzero_ps(), oi[2]);
+    oi[2] = o2r;
+    orr[3] = _mm256_mul_ps(_mm256_add_ps(o3r, o3i), _mm256_sub_ps(_mm256_setzero_ps(), vRoot));
+    oi[3] = _mm256_mul_ps(_mm256_sub_ps(o3r, o3i), vRoot);
     for (int j = 0; j < 4; ++j)
     {
-        yr[j] = _mm256_add_ps(er4[j], or4[j]);
-        yi[j] = _mm256_add_ps(ei4[j], oi4[j]);
-        yr[j + 4] = _mm256_sub_ps(er4[j], or4[j]);
-        yi[j + 4] = _mm256_sub_ps(ei4[j], oi4[j]);
+        yr[j] = _mm256_add_ps(er[j], orr[j]);
+        yi[j] = _mm256_add_ps(ei[j], oi[j]);
+        yr[j + 4] = _mm256_sub_ps(er[j], orr[j]);
+        yi[j + 4] = _mm256_sub_ps(ei[j], oi[j]);
     }
+}
+
+/// dft8 of the eight values iEighth apart from pfRe/pfIm, eight lanes side by side.
+VTR_AVX2_FMA inline void transformEighths(const float* pfRe, const float* pfIm, int iEighth, __m256 yr[8], __m256 yi[8])
+{
+    __m256 xr[8], xi[8];
+    for (int k = 0; k < 8; ++k)
+    {
+        xr[k] = _mm256_loadu_ps(pfRe + k * iEighth);
+        xi[k] = _mm256_loadu_ps(pfIm + k * iEighth);
+    }
+    dft8(xr, xi, yr, yi);
 }
 
 /// Stores sums and differences into 16 floats, alternating in runs of iStride (1, 2, 4).
@@ -139,7 +158,7 @@ CvtrfFFTAccelerate::CvtrfFFTAccelerate(int iBlockLength, int iZeroPadFactor, _Ff
         m_pfIm = m_pfRe + N + kArrayStagger;
         m_pfRe2 = m_pfIm + N + kArrayStagger;
         m_pfIm2 = m_pfRe2 + N + kArrayStagger;
-        for (float** ppf : {&m_pfRealCos, &m_pfRealSin})
+        for (float** ppf : {&m_pfRealCos, &m_pfRealSin, &m_pfWindowEven, &m_pfWindowOdd})
             *ppf = vtrfMalloc(N);
         for (float** ppf : {&m_pfTwiddleCos, &m_pfTwiddleSin, &m_pfTwiddleCos2, &m_pfTwiddleSin2, &m_pfTwiddleCos4, &m_pfTwiddleSin4})
             *ppf = vtrfMalloc(N / 2);
@@ -148,6 +167,7 @@ CvtrfFFTAccelerate::CvtrfFFTAccelerate(int iBlockLength, int iZeroPadFactor, _Ff
         for (float** ppf : {&m_pfTwiddleCos8, &m_pfTwiddleSin8})
             *ppf = vtrfMalloc(7 * (N / 8));
         BuildFFTTables();
+        windowChanged();
     }
     catch (...)
     {
@@ -163,7 +183,7 @@ CvtrfFFTAccelerate::~CvtrfFFTAccelerate()
 
 void CvtrfFFTAccelerate::releaseBuffers()
 {
-    for (float** ppf : {&m_pfWork, &m_pfRealCos, &m_pfRealSin, &m_pfTwiddleCos, &m_pfTwiddleSin,
+    for (float** ppf : {&m_pfWork, &m_pfWindowEven, &m_pfWindowOdd, &m_pfRealCos, &m_pfRealSin, &m_pfTwiddleCos, &m_pfTwiddleSin,
                         &m_pfTwiddleCos2, &m_pfTwiddleSin2, &m_pfTwiddleCos4, &m_pfTwiddleSin4, &m_pfTwiddleCos3,
                         &m_pfTwiddleSin3, &m_pfTwiddleCos8, &m_pfTwiddleSin8})
         vtrfFree(*ppf);
@@ -271,24 +291,20 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::stageRadix4(int iStride, const float* pfXR
     const int iQuarter = m_iHalfLength / 4;
     for (int t = 0; t < iQuarter; t += 8)
     {
-        const __m256 x0r = _mm256_loadu_ps(pfXRe + t), x0i = _mm256_loadu_ps(pfXIm + t);
-        const __m256 x1r = _mm256_loadu_ps(pfXRe + t + iQuarter), x1i = _mm256_loadu_ps(pfXIm + t + iQuarter);
-        const __m256 x2r = _mm256_loadu_ps(pfXRe + t + 2 * iQuarter), x2i = _mm256_loadu_ps(pfXIm + t + 2 * iQuarter);
-        const __m256 x3r = _mm256_loadu_ps(pfXRe + t + 3 * iQuarter), x3i = _mm256_loadu_ps(pfXIm + t + 3 * iQuarter);
-        const __m256 ar = _mm256_add_ps(x0r, x2r), ai = _mm256_add_ps(x0i, x2i);
-        const __m256 br = _mm256_sub_ps(x0r, x2r), bi = _mm256_sub_ps(x0i, x2i);
-        const __m256 cr = _mm256_add_ps(x1r, x3r), ci = _mm256_add_ps(x1i, x3i);
-        const __m256 dr = _mm256_sub_ps(x1r, x3r), di = _mm256_sub_ps(x1i, x3i);
-        // y1 = b + i·d, y3 = b − i·d: the kernel turns by +90° per input.
-        const __m256 y1r = _mm256_sub_ps(br, di), y1i = _mm256_add_ps(bi, dr);
-        const __m256 y2r = _mm256_sub_ps(ar, cr), y2i = _mm256_sub_ps(ai, ci);
-        const __m256 y3r = _mm256_add_ps(br, di), y3i = _mm256_sub_ps(bi, dr);
+        __m256 xr[4], xi[4], yr[4], yi[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            xr[k] = _mm256_loadu_ps(pfXRe + t + k * iQuarter);
+            xi[k] = _mm256_loadu_ps(pfXIm + t + k * iQuarter);
+        }
+        dft4(xr, xi, yr, yi);
+        const __m256 y1r = yr[1], y1i = yi[1], y2r = yr[2], y2i = yi[2], y3r = yr[3], y3i = yi[3];
 
         const int q = t & (iStride - 1);
         const int iSp = t - q;
         const int iOut = q + 4 * iSp;
-        _mm256_storeu_ps(pfYRe + iOut, _mm256_add_ps(ar, cr));
-        _mm256_storeu_ps(pfYIm + iOut, _mm256_add_ps(ai, ci));
+        _mm256_storeu_ps(pfYRe + iOut, yr[0]);
+        _mm256_storeu_ps(pfYIm + iOut, yi[0]);
         const __m256 c1 = _mm256_broadcast_ss(m_pfTwiddleCos3 + iSp), s1 = _mm256_broadcast_ss(m_pfTwiddleSin3 + iSp);
         const __m256 c2 = _mm256_broadcast_ss(m_pfTwiddleCos3 + 2 * iSp), s2 = _mm256_broadcast_ss(m_pfTwiddleSin3 + 2 * iSp);
         const __m256 c3 = _mm256_broadcast_ss(m_pfTwiddleCos3 + 3 * iSp), s3 = _mm256_broadcast_ss(m_pfTwiddleSin3 + 3 * iSp);
@@ -309,14 +325,8 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::stageRadix8First(const float* pfXRe, const
     const int iEighth = m_iHalfLength / 8;
     for (int t = 0; t < iEighth; t += 8)
     {
-        __m256 xr[8], xi[8];
-        for (int k = 0; k < 8; ++k)
-        {
-            xr[k] = _mm256_loadu_ps(pfXRe + t + k * iEighth);
-            xi[k] = _mm256_loadu_ps(pfXIm + t + k * iEighth);
-        }
         __m256 yr[8], yi[8];
-        dft8(xr, xi, yr, yi);
+        transformEighths(pfXRe + t, pfXIm + t, iEighth, yr, yi);
         for (int j = 1; j < 8; ++j)
         {
             const __m256 c = _mm256_loadu_ps(m_pfTwiddleCos8 + (j - 1) * iEighth + t);
@@ -343,14 +353,8 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::stageRadix8(int iStride, const float* pfXR
     const int iEighth = m_iHalfLength / 8;
     for (int t = 0; t < iEighth; t += 8)
     {
-        __m256 xr[8], xi[8];
-        for (int k = 0; k < 8; ++k)
-        {
-            xr[k] = _mm256_loadu_ps(pfXRe + t + k * iEighth);
-            xi[k] = _mm256_loadu_ps(pfXIm + t + k * iEighth);
-        }
         __m256 yr[8], yi[8];
-        dft8(xr, xi, yr, yi);
+        transformEighths(pfXRe + t, pfXIm + t, iEighth, yr, yi);
         const int q = t & (iStride - 1);
         const int iSp = t - q;
         const int iOut = q + 8 * iSp;
@@ -411,34 +415,46 @@ void CvtrfFFTAccelerate::transformComplex(float*& pfRe, float*& pfIm)
 
 // With Z the transform of z[j] = x[2j] + i·x[2j+1]: E = (Z[k] + conj Z[N−k]) / 2 and
 // O = (Z[k] − conj Z[N−k]) / 2i are the transforms of the even and the odd samples,
-// and X[k] = E + e^{i2πk/n}·O.
+// and X[k] = E + e^{i2πk/n}·O. Bins k..k+7 (1 ≤ k, k + 8 ≤ N) here, one bin below.
+VTR_AVX2_FMA void CvtrfFFTAccelerate::separateBins(const float* pfZRe, const float* pfZIm, int k, __m256& xr,
+                                                   __m256& xi) const
+{
+    const int N = m_iHalfLength;
+    const __m256 vHalf = _mm256_set1_ps(0.5f);
+    const __m256 zr = _mm256_loadu_ps(pfZRe + k), zi = _mm256_loadu_ps(pfZIm + k);
+    const __m256 zrMirror = reverse(_mm256_loadu_ps(pfZRe + N - k - 7));
+    const __m256 ziMirror = reverse(_mm256_loadu_ps(pfZIm + N - k - 7));
+    const __m256 ar = _mm256_add_ps(zr, zrMirror), ai = _mm256_sub_ps(zi, ziMirror);
+    const __m256 br = _mm256_sub_ps(zr, zrMirror), bi = _mm256_add_ps(zi, ziMirror);
+    const __m256 c = _mm256_loadu_ps(m_pfRealCos + k), s = _mm256_loadu_ps(m_pfRealSin + k);
+    xr = _mm256_mul_ps(vHalf, _mm256_fmadd_ps(s, br, _mm256_fmadd_ps(c, bi, ar)));
+    xi = _mm256_mul_ps(vHalf, _mm256_fnmadd_ps(c, br, _mm256_fmadd_ps(s, bi, ai)));
+}
+
+void CvtrfFFTAccelerate::separateBin(const float* pfZRe, const float* pfZIm, int k, float& xr, float& xi) const
+{
+    const int N = m_iHalfLength;
+    const float ar = pfZRe[k] + pfZRe[N - k], ai = pfZIm[k] - pfZIm[N - k];
+    const float br = pfZRe[k] - pfZRe[N - k], bi = pfZIm[k] + pfZIm[N - k];
+    const float c = m_pfRealCos[k], s = m_pfRealSin[k];
+    xr = 0.5f * (ar + c * bi + s * br);
+    xi = 0.5f * (ai + s * bi - c * br);
+}
+
 VTR_AVX2_FMA void CvtrfFFTAccelerate::splitRealSpectrum(float* pfOutput, const float* pfZRe, const float* pfZIm) const
 {
     const int N = m_iHalfLength;
     pfOutput[0] = pfZRe[0] + pfZIm[0];
     pfOutput[1] = pfZRe[0] - pfZIm[0];
-    const __m256 vHalf = _mm256_set1_ps(0.5f);
     int k = 1;
     for (; k + 8 <= N; k += 8)
     {
-        const __m256 zr = _mm256_loadu_ps(pfZRe + k), zi = _mm256_loadu_ps(pfZIm + k);
-        const __m256 zrMirror = reverse(_mm256_loadu_ps(pfZRe + N - k - 7));
-        const __m256 ziMirror = reverse(_mm256_loadu_ps(pfZIm + N - k - 7));
-        const __m256 ar = _mm256_add_ps(zr, zrMirror), ai = _mm256_sub_ps(zi, ziMirror);
-        const __m256 br = _mm256_sub_ps(zr, zrMirror), bi = _mm256_add_ps(zi, ziMirror);
-        const __m256 c = _mm256_loadu_ps(m_pfRealCos + k), s = _mm256_loadu_ps(m_pfRealSin + k);
-        const __m256 xr = _mm256_mul_ps(vHalf, _mm256_fmadd_ps(s, br, _mm256_fmadd_ps(c, bi, ar)));
-        const __m256 xi = _mm256_mul_ps(vHalf, _mm256_fnmadd_ps(c, br, _mm256_fmadd_ps(s, bi, ai)));
+        __m256 xr, xi;
+        separateBins(pfZRe, pfZIm, k, xr, xi);
         storeInterleaved(pfOutput + 2 * k, xr, xi);
     }
     for (; k < N; ++k)
-    {
-        const float ar = pfZRe[k] + pfZRe[N - k], ai = pfZIm[k] - pfZIm[N - k];
-        const float br = pfZRe[k] - pfZRe[N - k], bi = pfZIm[k] + pfZIm[N - k];
-        const float c = m_pfRealCos[k], s = m_pfRealSin[k];
-        pfOutput[2 * k] = 0.5f * (ar + c * bi + s * br);
-        pfOutput[2 * k + 1] = 0.5f * (ai + s * bi - c * br);
-    }
+        separateBin(pfZRe, pfZIm, k, pfOutput[2 * k], pfOutput[2 * k + 1]);
 }
 
 // splitRealSpectrum's values for k < iNumOfBins, and then vtrfCompAbs's magnitudes.
@@ -447,27 +463,17 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::splitRealMagnitudes(float* pfOutput, const
 {
     if (iNumOfBins == 0)
         return;
-    const int N = m_iHalfLength;
-    const __m256 vHalf = _mm256_set1_ps(0.5f);
     int k = 1;
     for (; k + 8 <= iNumOfBins; k += 8)
     {
-        const __m256 zr = _mm256_loadu_ps(pfZRe + k), zi = _mm256_loadu_ps(pfZIm + k);
-        const __m256 zrMirror = reverse(_mm256_loadu_ps(pfZRe + N - k - 7));
-        const __m256 ziMirror = reverse(_mm256_loadu_ps(pfZIm + N - k - 7));
-        const __m256 ar = _mm256_add_ps(zr, zrMirror), ai = _mm256_sub_ps(zi, ziMirror);
-        const __m256 br = _mm256_sub_ps(zr, zrMirror), bi = _mm256_add_ps(zi, ziMirror);
-        const __m256 c = _mm256_loadu_ps(m_pfRealCos + k), s = _mm256_loadu_ps(m_pfRealSin + k);
-        const __m256 xr = _mm256_mul_ps(vHalf, _mm256_fmadd_ps(s, br, _mm256_fmadd_ps(c, bi, ar)));
-        const __m256 xi = _mm256_mul_ps(vHalf, _mm256_fnmadd_ps(c, br, _mm256_fmadd_ps(s, bi, ai)));
+        __m256 xr, xi;
+        separateBins(pfZRe, pfZIm, k, xr, xi);
         _mm256_storeu_ps(pfOutput + k, _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(xr, xr), _mm256_mul_ps(xi, xi))));
     }
     for (; k < iNumOfBins; ++k)
     {
-        const float ar = pfZRe[k] + pfZRe[N - k], ai = pfZIm[k] - pfZIm[N - k];
-        const float br = pfZRe[k] - pfZRe[N - k], bi = pfZIm[k] + pfZIm[N - k];
-        const float c = m_pfRealCos[k], s = m_pfRealSin[k];
-        const float xr = 0.5f * (ar + c * bi + s * br), xi = 0.5f * (ai + s * bi - c * br);
+        float xr = 0.f, xi = 0.f;
+        separateBin(pfZRe, pfZIm, k, xr, xi);
         pfOutput[k] = std::sqrt(xr * xr + xi * xi);
     }
     pfOutput[0] = std::fabs(pfZRe[0] + pfZIm[0]);
@@ -483,11 +489,10 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::loadInput(float* pfScratch, const float* p
         // the same products as prepareInput's, without its copy of the block.
         for (; j + 8 <= N; j += 8)
         {
-            __m256 even, odd, evenWindow, oddWindow;
+            __m256 even, odd;
             loadDeinterleaved(pfInput + 2 * j, even, odd);
-            loadDeinterleaved(m_pfWindow + 2 * j, evenWindow, oddWindow);
-            _mm256_storeu_ps(m_pfRe + j, _mm256_mul_ps(even, evenWindow));
-            _mm256_storeu_ps(m_pfIm + j, _mm256_mul_ps(odd, oddWindow));
+            _mm256_storeu_ps(m_pfRe + j, _mm256_mul_ps(even, _mm256_loadu_ps(m_pfWindowEven + j)));
+            _mm256_storeu_ps(m_pfIm + j, _mm256_mul_ps(odd, _mm256_loadu_ps(m_pfWindowOdd + j)));
         }
     }
     else
@@ -509,14 +514,31 @@ VTR_AVX2_FMA void CvtrfFFTAccelerate::loadInput(float* pfScratch, const float* p
     }
 }
 
+// The window's even and odd values apart, as the input is split on the way in.
+void CvtrfFFTAccelerate::windowChanged()
+{
+    if (m_pfWindowEven == nullptr || m_pfWindowOdd == nullptr || m_iFFTLength != m_iBlockLength)
+        return;
+    for (int j = 0; j < m_iHalfLength; ++j)
+    {
+        m_pfWindowEven[j] = m_pfWindow[2 * j];
+        m_pfWindowOdd[j] = m_pfWindow[2 * j + 1];
+    }
+}
+
+void CvtrfFFTAccelerate::transformInput(float* pfScratch, const float* pfInput, float*& pfRe, float*& pfIm)
+{
+    loadInput(pfScratch, pfInput);
+    transformComplex(pfRe, pfIm);
+}
+
 int CvtrfFFTAccelerate::vtrfFFT(float* pfOutput, const float* pfInput)
 {
     if (pfOutput == nullptr || pfInput == nullptr)
         return kInvalidFunctionArgumentError;
-    loadInput(pfOutput, pfInput);
     float* pfRe = nullptr;
     float* pfIm = nullptr;
-    transformComplex(pfRe, pfIm);
+    transformInput(pfOutput, pfInput, pfRe, pfIm);
     splitRealSpectrum(pfOutput, pfRe, pfIm);
     return 0;
 }
@@ -525,10 +547,9 @@ int CvtrfFFTAccelerate::vtrfFFTMagnitudes(float* pfOutput, const float* pfInput,
 {
     if (pfOutput == nullptr || pfInput == nullptr)
         return kInvalidFunctionArgumentError;
-    loadInput(pfOutput, pfInput);
     float* pfRe = nullptr;
     float* pfIm = nullptr;
-    transformComplex(pfRe, pfIm);
+    transformInput(pfOutput, pfInput, pfRe, pfIm);
     splitRealMagnitudes(pfOutput, pfRe, pfIm, iNumOfBins < 0 ? 0 : iNumOfBins > m_iHalfLength ? m_iHalfLength : iNumOfBins);
     return 0;
 }

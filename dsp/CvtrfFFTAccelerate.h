@@ -5,6 +5,8 @@
 
 #ifdef VTR_HAVE_ACCELERATE
 
+#include <immintrin.h>
+
 /// The accelerated FFT for processors with AVX2 and FMA: the n real samples form n/2
 /// complex values (even samples real, odd imaginary), which a Stockham FFT transforms
 /// in split real/imaginary arrays, eight butterflies at a time: radix 8 (three stages in
@@ -27,10 +29,15 @@ public:
     void FreeFFTTables() override {}
     int Init() override { return 0; }
 
+protected:
+    void windowChanged() override;
+
 private:
     void releaseBuffers();
     /// Windows the block into the split arrays; pfScratch: FFT-length floats.
     void loadInput(float* pfScratch, const float* pfInput);
+    /// loadInput, then transformComplex.
+    void transformInput(float* pfScratch, const float* pfInput, float*& pfRe, float*& pfIm);
     /// Forward complex FFT (kernel e^{+i2πjk/N}) of the split arrays m_pfRe/m_pfIm;
     /// returns the pair holding the result.
     void transformComplex(float*& pfRe, float*& pfIm);
@@ -39,11 +46,16 @@ private:
     void stageRadix8First(const float* pfXRe, const float* pfXIm, float* pfYRe, float* pfYIm) const;
     void stageRadix8(int iStride, const float* pfXRe, const float* pfXIm, float* pfYRe, float* pfYIm) const;
     void stageRadix4(int iStride, const float* pfXRe, const float* pfXIm, float* pfYRe, float* pfYIm) const;
+    void separateBins(const float* pfZRe, const float* pfZIm, int k, __m256& xr, __m256& xi) const;
+    void separateBin(const float* pfZRe, const float* pfZIm, int k, float& xr, float& xi) const;
     void splitRealSpectrum(float* pfOutput, const float* pfZRe, const float* pfZIm) const;
     void splitRealMagnitudes(float* pfOutput, const float* pfZRe, const float* pfZIm, int iNumOfBins) const;
 
     int m_iHalfLength = 0;
     float* m_pfWork = nullptr; // holds the four arrays below
+    // The window's even and odd values, for windowing without zero padding.
+    float* m_pfWindowEven = nullptr;
+    float* m_pfWindowOdd = nullptr;
     float* m_pfRe = nullptr;
     float* m_pfIm = nullptr;
     float* m_pfRe2 = nullptr;

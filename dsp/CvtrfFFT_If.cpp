@@ -88,6 +88,7 @@ void CvtrfFFT_If::CalculateWindow(_Fft_Windows_ eWindow)
     default:
         break;
     }
+    windowChanged();
 }
 
 int CvtrfFFT_If::Log2(int iValue)
@@ -113,6 +114,7 @@ void CvtrfFFT_If::vtrfSetWindow(const float* pfSrc)
         std::memcpy(m_pfWindow, pfSrc, sizeof(float) * static_cast<size_t>(m_iBlockLength));
     else
         vtrfSetZero(m_pfWindow, m_iBlockLength);
+    windowChanged();
 }
 
 void CvtrfFFT_If::prepareInput(float* pfOutput, const float* pfInput) const

@@ -50,6 +50,10 @@ protected:
     /// Allocates the window (zero-filled, then computed); throws bad_alloc.
     CvtrfFFT_If(int iBlockLength, int iZeroPadFactor, _Fft_Windows_ eWindow);
 
+    /// Called whenever the window's values may have changed (not from this constructor),
+    /// for implementations that keep the window in another form.
+    virtual void windowChanged() {}
+
     /// Copies, zero-pads and windows the input into the FFT-length output.
     void prepareInput(float* pfOutput, const float* pfInput) const;
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CBuffSrc.h"
 #include "SimpleChroma.h"
 #include "PitchExtraction.h"
 #include "Resample.h"
@@ -25,7 +24,7 @@ public:
     /// silent, or all of them when there are fewer) into openingChroma; returns the
     /// tuning of the whole input, by which both are folded.
     float computeChroma(Vector<float>& chroma, Vector<float>& openingChroma);
-    /// Clears the sums; the block source and the converter keep their history.
+    /// Clears the sums; the stream and the converter keep their history.
     void reset();
 
     /// Whether a block of this RMS is analysed: not below 2^-15 (about -90 dB), and
@@ -36,6 +35,7 @@ public:
 
 private:
     static void fold(SimpleChroma& simpleChroma, const Vector<float>& pitchSpectrumSum, Vector<float>& chroma);
+    void analyseBlock(const float* pfBlock);
 
     int m_iMaxNumberOfInputFrames;
     PitchExtraction m_pitchExtraction;
@@ -46,10 +46,13 @@ private:
     Vector<float> m_openingPitchSpectrumSum;
     int m_iOpeningBlocks; // how many analysed blocks make the opening
     int m_iOpeningBlocksLeft;
-    CBuffSrc m_blockSource;
-    Vector<float> m_block;
+    int m_iBlockSize;
     int m_iHopSize;
     Resample m_resample;
-    Vector<float> m_resampled;
+    // The converted stream from the oldest sample a block still needs (m_iBlockStart) to
+    // m_iStreamEnd, at the start of which it is moved back when the end comes near.
+    Vector<float> m_stream;
+    int m_iBlockStart;
+    int m_iStreamEnd;
     TuningFrequencyEstimation m_tuningEstimation;
 };

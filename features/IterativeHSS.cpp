@@ -423,9 +423,13 @@ void IterativeHSS::computeHSS()
 
 float IterativeHSS::computeCandidateHSS(int iCandidate) const
 {
+    const int iNumPartials = m_NumPartialsPerBin[iCandidate];
+    const float* pfPartials = m_Magnitudes.getPointer() + iCandidate;
+    const int* piOffsets = m_PartialOffsets.getPointer();
+    const float* pfWeights = m_PartialWeights.getPointer();
     float fSum = 0.f;
-    for (int p = 0; p < m_NumPartialsPerBin[iCandidate]; ++p)
-        fSum += m_Magnitudes[iCandidate + m_PartialOffsets[p]] * m_PartialWeights[p];
+    for (int p = 0; p < iNumPartials; ++p)
+        fSum += pfPartials[piOffsets[p]] * pfWeights[p];
     return fSum;
 }
 
@@ -504,12 +508,14 @@ float IterativeHSS::reduceMagnitudes(int iBin)
 {
     float fRemoved = 0.f;
     const int iNumPartials = m_NumPartialsPerBin[iBin];
+    float* pfPartials = m_Magnitudes.getPointer() + iBin;
+    const int* piOffsets = m_PartialOffsets.getPointer();
+    const float* pfReductions = m_PartialReductions.getPointer();
     for (int p = 0; p < iNumPartials; ++p)
     {
-        float& fMagnitude = m_Magnitudes[iBin + m_PartialOffsets[p]];
-        const float fValue = fMagnitude;
-        fMagnitude = fValue * m_PartialReductions[p];
-        fRemoved += (1.f - m_PartialReductions[p]) * fValue;
+        const float fValue = pfPartials[piOffsets[p]];
+        pfPartials[piOffsets[p]] = fValue * pfReductions[p];
+        fRemoved += (1.f - pfReductions[p]) * fValue;
     }
     return fRemoved;
 }

@@ -320,9 +320,10 @@ bool LogFreqSpectrum::process(Vector<float>& output, const Vector<float>& input)
     return true;
 }
 
-// Eight neighbouring kernels overlap on the FFT bins: as one block of weights over the
-// bins they span, a bin's magnitude is broadcast once and feeds all eight sums, with no
-// reduction per kernel.
+// Eight neighbouring low kernels overlap on a few FFT bins: as one block of weights over
+// the bins they span, a bin's magnitude is broadcast once and feeds all eight sums, with
+// no reduction per kernel. High kernels are wide and far apart, and a block would be
+// mostly zeros: those groups keep a dot product per kernel (a span of 0 marks them).
 void LogFreqSpectrum::groupKernels()
 {
     const int iNumKernels = m_Kernels.size();
@@ -332,21 +333,25 @@ void LogFreqSpectrum::groupKernels()
     int iNumWeights = 0;
     for (int g = 0; g < iNumGroups; ++g)
     {
-        int iStart = m_Kernels[g * kKernelsPerGroup]->m_iStartBin, iEnd = iStart;
-        for (int i = g * kKernelsPerGroup; i < std::min(iNumKernels, (g + 1) * kKernelsPerGroup); ++i)
+        const int iFirst = g * kKernelsPerGroup, iEnd = std::min(iNumKernels, iFirst + kKernelsPerGroup);
+        int iStart = m_Kernels[iFirst]->m_iStartBin, iStop = iStart;
+        int iSeparateCost = 0; // vectors and reductions of the dot products
+        for (int i = iFirst; i < iEnd; ++i)
         {
             iStart = std::min(iStart, m_Kernels[i]->m_iStartBin);
-            iEnd = std::max(iEnd, m_Kernels[i]->m_iStartBin + m_Kernels[i]->m_iNumBins);
+            iStop = std::max(iStop, m_Kernels[i]->m_iStartBin + m_Kernels[i]->m_iNumBins);
+            iSeparateCost += (m_Kernels[i]->m_iNumBins + 7) / 8 + 4;
         }
+        const bool bBlock = iEnd - iFirst == kKernelsPerGroup && iStop - iStart <= iSeparateCost;
         m_GroupStartBins[g] = iStart;
-        m_GroupSpans[g] = iEnd - iStart;
-        iNumWeights += kKernelsPerGroup * (iEnd - iStart);
+        m_GroupSpans[g] = bBlock ? iStop - iStart : 0;
+        iNumWeights += kKernelsPerGroup * m_GroupSpans[g];
     }
-    m_GroupWeights.allocate(iNumWeights);
+    m_GroupWeights.allocate(std::max(iNumWeights, 1));
     float* pfWeights = m_GroupWeights.getPointer();
     for (int g = 0; g < iNumGroups; ++g)
     {
-        for (int i = g * kKernelsPerGroup; i < std::min(iNumKernels, (g + 1) * kKernelsPerGroup); ++i)
+        for (int i = g * kKernelsPerGroup; m_GroupSpans[g] > 0 && i < (g + 1) * kKernelsPerGroup; ++i)
         {
             const Kernel& kernel = *m_Kernels[i];
             for (int k = 0; k < kernel.m_iNumBins; ++k)
@@ -357,6 +362,44 @@ void LogFreqSpectrum::groupKernels()
 }
 
 #ifdef VTR_HAVE_ACCELERATE
+namespace
+{
+// One kernel: an inlined loop with a masked last vector instead of a call and a scalar
+// tail, then one reduction.
+VTR_AVX2_FMA inline float applyKernel(const float* pfIn, const float* pfWeights, int n)
+{
+    const __m256i vLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256 vSum = _mm256_setzero_ps();
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+        vSum = _mm256_fmadd_ps(_mm256_loadu_ps(pfIn + k), _mm256_loadu_ps(pfWeights + k), vSum);
+    if (k < n)
+    {
+        const __m256i vMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), vLanes);
+        vSum = _mm256_fmadd_ps(_mm256_maskload_ps(pfIn + k, vMask), _mm256_maskload_ps(pfWeights + k, vMask), vSum);
+    }
+    __m128 v = _mm_add_ps(_mm256_castps256_ps128(vSum), _mm256_extractf128_ps(vSum, 1));
+    v = _mm_add_ps(v, _mm_movehl_ps(v, v));
+    v = _mm_add_ss(v, _mm_movehdup_ps(v));
+    return _mm_cvtss_f32(v);
+}
+
+// One group as a block: two chains of additions, so that wider blocks do not wait on one.
+VTR_AVX2_FMA inline __m256 applyKernelBlock(const float* pfIn, const float* pfWeights, int iSpan)
+{
+    __m256 vEven = _mm256_setzero_ps(), vOdd = _mm256_setzero_ps();
+    int b = 0;
+    for (; b + 2 <= iSpan; b += 2)
+    {
+        vEven = _mm256_fmadd_ps(_mm256_broadcast_ss(pfIn + b), _mm256_loadu_ps(pfWeights + 8 * b), vEven);
+        vOdd = _mm256_fmadd_ps(_mm256_broadcast_ss(pfIn + b + 1), _mm256_loadu_ps(pfWeights + 8 * b + 8), vOdd);
+    }
+    if (b < iSpan)
+        vEven = _mm256_fmadd_ps(_mm256_broadcast_ss(pfIn + b), _mm256_loadu_ps(pfWeights + 8 * b), vEven);
+    return _mm256_add_ps(vEven, vOdd);
+}
+}
+
 VTR_AVX2_FMA bool LogFreqSpectrum::applyKernelsAccelerate(const float* pfMagnitudes, float* pfOut) const
 {
     static_assert(kKernelsPerGroup == 8, "one vector a group");
@@ -367,28 +410,17 @@ VTR_AVX2_FMA bool LogFreqSpectrum::applyKernelsAccelerate(const float* pfMagnitu
     const int iNumKernels = m_Kernels.size();
     for (int g = 0; g < iNumGroups; ++g)
     {
-        const float* pfIn = pfMagnitudes + m_GroupStartBins[g];
+        const int iFirst = 8 * g;
         const int iSpan = m_GroupSpans[g];
-        // Two chains of additions, so that wide groups do not wait on one.
-        __m256 vEven = _mm256_setzero_ps(), vOdd = _mm256_setzero_ps();
-        int b = 0;
-        for (; b + 2 <= iSpan; b += 2)
-        {
-            vEven = _mm256_fmadd_ps(_mm256_broadcast_ss(pfIn + b), _mm256_loadu_ps(pfWeights + 8 * b), vEven);
-            vOdd = _mm256_fmadd_ps(_mm256_broadcast_ss(pfIn + b + 1), _mm256_loadu_ps(pfWeights + 8 * b + 8), vOdd);
-        }
-        if (b < iSpan)
-            vEven = _mm256_fmadd_ps(_mm256_broadcast_ss(pfIn + b), _mm256_loadu_ps(pfWeights + 8 * b), vEven);
-        pfWeights += 8 * iSpan;
-        const __m256 vSum = _mm256_add_ps(vEven, vOdd);
-        if (8 * g + 8 <= iNumKernels)
-            _mm256_storeu_ps(pfOut + 8 * g, vSum);
+        if (iSpan > 0)
+            _mm256_storeu_ps(pfOut + iFirst, applyKernelBlock(pfMagnitudes + m_GroupStartBins[g], pfWeights, iSpan));
         else
-        {
-            alignas(32) float afSums[8];
-            _mm256_store_ps(afSums, vSum);
-            std::copy(afSums, afSums + (iNumKernels - 8 * g), pfOut + 8 * g);
-        }
+            for (int i = iFirst; i < std::min(iNumKernels, iFirst + 8); ++i)
+            {
+                const Kernel& kernel = *m_Kernels[i];
+                pfOut[i] = applyKernel(pfMagnitudes + kernel.m_iStartBin, kernel.m_Weights.getPointer(), kernel.m_iNumBins);
+            }
+        pfWeights += 8 * iSpan;
     }
     return true;
 }

@@ -302,6 +302,17 @@ TEST(FFTWindow, SetWindowIsAppliedAndNullClearsIt)
 
     fft.p->vtrfSetWindow(nullptr);
     EXPECT_EQ(fft.window(), std::vector<float>(4, 0.f));
+
+    // Long enough for the accelerated table's windowing on the way in: the new window,
+    // not the Hann window it replaced, shapes the block.
+    Fft longFft(64, 1, kWindowHann);
+    std::vector<float> ramp(64), longOnes(64, 1.f), longSpectrum(64);
+    for (int j = 0; j < 64; ++j)
+        ramp[static_cast<size_t>(j)] = static_cast<float>(j + 1);
+    longFft.p->vtrfSetWindow(ramp.data());
+    longFft.p->vtrfFFT(longSpectrum.data(), longOnes.data());
+    EXPECT_FLOAT_EQ(longSpectrum[0], 2080.f); // DC: the sum of the ramp
+    EXPECT_FLOAT_EQ(longSpectrum[1], -32.f);  // Nyquist: its alternating sum
 }
 
 TEST(FFTWindow, Log2)
