@@ -174,3 +174,37 @@ TEST(ResamplePhaseTable, ProcessAllocatesNothing)
         EXPECT_EQ(counter.count(), 0) << fIn;
     }
 }
+
+namespace
+{
+int g_iAllocationsLeft = 0;
+void* failAfter(uint64_t iSize, vtrAlloc::MemoryAlignment_t eAlign)
+{
+    if (g_iAllocationsLeft-- <= 0)
+        return nullptr;
+    return vtrAllocator::defaultMalloc(iSize, eAlign);
+}
+}
+
+// Out of memory while the table is made: the error, no table, nothing leaked, and the
+// converter goes on as without one.
+TEST(ResamplePhaseTable, OutOfMemoryLeavesAWorkingConverter)
+{
+    const std::vector<float> signal = whiteNoise(4096, 9);
+    Instance plain = makeFloat(4096);
+    const std::vector<float> expected = process(*plain, signal, 48000.f, 11025.f);
+    for (int iAllowed = 0; iAllowed < 2; ++iAllowed)
+    {
+        Instance r = makeFloat(4096);
+        g_iAllocationsLeft = iAllowed;
+        vtrAllocatorIf::setCustomAllocator(&failAfter);
+        const int iError = ResamplePrepareForRates(r.get(), 48000.f, 11025.f);
+        vtrAllocatorIf::setCustomAllocator(vtrAllocator::defaultMalloc);
+        if (vtrVecLibGetCPUType() == kUsedCPUExtensionAccelerate)
+        {
+            EXPECT_EQ(iError, CResampleBase::kMemError) << iAllowed;
+        }
+        EXPECT_EQ(static_cast<const CResampleFloat&>(*r).PhaseCount(), 0);
+        EXPECT_EQ(process(*r, signal, 48000.f, 11025.f), expected);
+    }
+}
