@@ -269,10 +269,11 @@ int IterativeHSS::process(const Vector<float>& spectrum)
 bool IterativeHSS::areMagnitudesFiniteAndNonNegative() const
 {
     const float* pfMagnitudes = m_Magnitudes.getPointer();
-    bool bValid = true;
+    int iValid = 1;
+    // Both tests on every bin, without branches, so that the loop runs in vectors.
     for (int i = 0; i < m_Config.m_iNumBins; ++i)
-        bValid &= pfMagnitudes[i] >= 0.f && pfMagnitudes[i] <= kLargestFloat;
-    return bValid;
+        iValid &= static_cast<int>(pfMagnitudes[i] >= 0.f) & static_cast<int>(pfMagnitudes[i] <= kLargestFloat);
+    return iValid != 0;
 }
 
 int IterativeHSS::findMaxOfSums() const
