@@ -230,6 +230,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t iSize)
         case 5:
             fuzz::check(ResampleReset(s.pHandle) == 0, "reset succeeds");
             break;
+        case 6:
+        {
+            // Tables made for one pair of rates, then calls at any rates.
+            const float fIn = pickRate(in), fOut = pickRate(in);
+            const int iResult = ResamplePrepareForRates(s.pHandle, fIn, fOut);
+            fuzz::check(iResult == 0 || iResult == kInvalidArgument || iResult == 1000001, "prepare result is a known code");
+            break;
+        }
         default:
         {
             const float fGain = fuzz::hostileFloat(in);
