@@ -586,6 +586,7 @@ void CResampleFloat::ResampleMonoWithFixedPhase(const float* pfX, float* pfY, co
     const int64_t iLeftEnd = GetLeftWingEnd();
     const int64_t iRightEnd = GetRightWingEnd();
     float* pfBothWings = m_pfSampleScratch;
+    [[maybe_unused]] const int64_t iBelow = FramesBelow(), iAbove = FramesAbove();
 
     int64_t iTapPhase = -1;
     int iNumLeft = 0, iNumRight = 0;
@@ -614,9 +615,9 @@ void CResampleFloat::ResampleMonoWithFixedPhase(const float* pfX, float* pfY, co
             const int64_t q = static_cast<int64_t>(dNext * 32768.0);
             bFour = (q & 32767) == iPhase && (q >> 15) == n + m * iHop;
         }
-        assert(n - iNumLeft + 1 >= -FramesBelow());
+        assert(n - iNumLeft + 1 >= -iBelow);
         const int iFrames = bFour ? 4 : 1;
-        assert(n + (iFrames - 1) * iHop + iNumRight < FramesAbove());
+        assert(n + (iFrames - 1) * iHop + iNumRight < iAbove);
         if (bFour && bVectors)
             sumFourInVectors(pfBothWings, iNumLeft + iNumRight, pfX + (n - iNumLeft + 1), iHop, plan.fGain, pfY + k);
         else if (bFour)
@@ -632,8 +633,8 @@ void CResampleFloat::ResampleMonoWithFixedPhase(const float* pfX, float* pfY, co
                 fAcc2 += m_pfRightTaps[j] * pfX[n + 1 + j];
             pfY[k] = (fAcc + fAcc2) * plan.fGain;
         }
-        for (int m = 0; m < iFrames; ++m)
-            dTime += fInc;
+        // The same additions one at a time: after four frames, the fourth's time plus one.
+        dTime = bFour ? dNext + fInc : dTime + fInc;
         k += iFrames;
     }
 }
