@@ -5,10 +5,12 @@
 //
 // Files are decoded once into memory (folders: every regular file in them, sorted);
 // without any, ten synthesized 30-s cadences stand in. Each round runs Keyra with the
-// portable table, Keyra with the best table this processor has, and qm-dsp, in an
-// order that turns every round, and prints their realtime factors (audio seconds per
-// CPU second of this thread) and Keyra's ratio to qm-dsp. Analysis only: decoding is
-// outside the timing.
+// best table this processor has and qm-dsp piece by piece, the two one right after the
+// other on each piece (which goes first turns with every piece), then Keyra with the
+// portable table on all pieces, and prints their realtime factors (audio seconds per
+// CPU second of this thread) and Keyra's ratios to qm-dsp. Pairing the two on every
+// piece keeps a shared machine's slow spells from landing on one side only. Analysis
+// only: decoding is outside the timing.
 //
 // qm-dsp is fed as its hosts feed it: its default configuration (the sample rate, A4 =
 // 440 Hz, and the averaging lengths of its Vamp plugin's defaults), blocks of
@@ -106,59 +108,57 @@ std::vector<Piece> synthesizedPieces()
     return pieces;
 }
 
-// Returns the CPU seconds Keyra needs for every piece; iChecksum collects the keys.
-double runKeyra(const std::vector<Piece>& pieces, int iTable, int iBlock, long& iChecksum)
+void selectTable(int iTable)
 {
     vtrVecLibDispatcherClear();
     vtrVecLibDispatcher(iTable);
+}
+
+// Returns the CPU seconds Keyra needs for the piece; iChecksum collects the keys.
+double runKeyra(const Piece& piece, int iBlock, long& iChecksum)
+{
     const double dStart = threadSeconds();
-    for (const Piece& piece : pieces)
+    KeyraIf* pEngine = nullptr;
+    if (KeyraIf::createInstance(pEngine, piece.fSampleRate, static_cast<int>(piece.channels.size())) != KeyraIf::noError)
+        std::abort();
+    std::vector<const float*> pointers(piece.channels.size());
+    const size_t iFrames = piece.channels[0].size();
+    for (size_t pos = 0; pos < iFrames; pos += static_cast<size_t>(iBlock))
     {
-        KeyraIf* pEngine = nullptr;
-        if (KeyraIf::createInstance(pEngine, piece.fSampleRate, static_cast<int>(piece.channels.size())) != KeyraIf::noError)
-            std::abort();
-        std::vector<const float*> pointers(piece.channels.size());
-        const size_t iFrames = piece.channels[0].size();
-        for (size_t pos = 0; pos < iFrames; pos += static_cast<size_t>(iBlock))
-        {
-            for (size_t c = 0; c < pointers.size(); ++c)
-                pointers[c] = piece.channels[c].data() + pos;
-            pEngine->process(pointers.data(), static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(iBlock), iFrames - pos)));
-        }
-        const KeyraResultIf::Key key = pEngine->computeResult(KeyraIf::general).getKeyResult().getKey();
-        iChecksum += static_cast<long>(key.getRootPitchClass()) + 12 * static_cast<long>(key.getType());
-        KeyraIf::destroyInstance(pEngine);
+        for (size_t c = 0; c < pointers.size(); ++c)
+            pointers[c] = piece.channels[c].data() + pos;
+        pEngine->process(pointers.data(), static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(iBlock), iFrames - pos)));
     }
+    const KeyraResultIf::Key key = pEngine->computeResult(KeyraIf::general).getKeyResult().getKey();
+    iChecksum += static_cast<long>(key.getRootPitchClass()) + 12 * static_cast<long>(key.getType());
+    KeyraIf::destroyInstance(pEngine);
     return threadSeconds() - dStart;
 }
 
-double runQm(const std::vector<Piece>& pieces, long& iChecksum)
+double runQm(const Piece& piece, long& iChecksum)
 {
     const double dStart = threadSeconds();
-    for (const Piece& piece : pieces)
+    // The defaults of qm-dsp's key detector plugin: A4 = 440 Hz, 10 frames of chroma
+    // averaging and 10 of median filtering.
+    GetKeyMode keyMode(static_cast<int>(piece.fSampleRate + 0.5f), 440.f, 10, 10);
+    const size_t iBlock = keyMode.getBlockSize();
+    const size_t iHop = keyMode.getHopSize();
+    const size_t iFrames = piece.channels[0].size();
+    const double dScale = 1.0 / static_cast<double>(piece.channels.size());
+    std::vector<double> block(iBlock);
+    int iKey = 0;
+    for (size_t pos = 0; pos + iBlock <= iFrames; pos += iHop)
     {
-        // The defaults of qm-dsp's key detector plugin: A4 = 440 Hz, 10 frames of
-        // chroma averaging and 10 of median filtering.
-        GetKeyMode keyMode(static_cast<int>(piece.fSampleRate + 0.5f), 440.f, 10, 10);
-        const size_t iBlock = keyMode.getBlockSize();
-        const size_t iHop = keyMode.getHopSize();
-        const size_t iFrames = piece.channels[0].size();
-        const double dScale = 1.0 / static_cast<double>(piece.channels.size());
-        std::vector<double> block(iBlock);
-        int iKey = 0;
-        for (size_t pos = 0; pos + iBlock <= iFrames; pos += iHop)
+        for (size_t i = 0; i < iBlock; ++i)
         {
-            for (size_t i = 0; i < iBlock; ++i)
-            {
-                double dSum = 0.0;
-                for (const auto& channel : piece.channels)
-                    dSum += channel[pos + i];
-                block[i] = dSum * dScale;
-            }
-            iKey = keyMode.process(block.data());
+            double dSum = 0.0;
+            for (const auto& channel : piece.channels)
+                dSum += channel[pos + i];
+            block[i] = dSum * dScale;
         }
-        iChecksum += iKey;
+        iKey = keyMode.process(block.data());
     }
+    iChecksum += iKey;
     return threadSeconds() - dStart;
 }
 
@@ -218,16 +218,23 @@ int main(int argc, char** argv)
     for (int r = 0; r < iRounds; ++r)
     {
         double dPortable = 0.0, dBest = 0.0, dQm = 0.0;
-        // Turn the order every round, so that neither side always runs on a warm cache.
-        for (int step = 0; step < 3; ++step)
+        selectTable(iBest);
+        for (size_t i = 0; i < pieces.size(); ++i)
         {
-            switch ((step + r) % 3)
+            if ((i + static_cast<size_t>(r)) % 2 == 0)
             {
-            case 0: dPortable = runKeyra(pieces, kUsedCPUExtensionGeneric, iBlock, iKeyraChecksum); break;
-            case 1: dBest = runKeyra(pieces, iBest, iBlock, iKeyraChecksum); break;
-            default: dQm = runQm(pieces, iQmChecksum); break;
+                dBest += runKeyra(pieces[i], iBlock, iKeyraChecksum);
+                dQm += runQm(pieces[i], iQmChecksum);
+            }
+            else
+            {
+                dQm += runQm(pieces[i], iQmChecksum);
+                dBest += runKeyra(pieces[i], iBlock, iKeyraChecksum);
             }
         }
+        selectTable(kUsedCPUExtensionGeneric);
+        for (const Piece& piece : pieces)
+            dPortable += runKeyra(piece, iBlock, iKeyraChecksum);
         portable.push_back(dSeconds / dPortable);
         best.push_back(dSeconds / dBest);
         qm.push_back(dSeconds / dQm);
