@@ -14,7 +14,7 @@ Downmix::Downmix(int iNumberOfChannels) : m_iNumberOfChannels(iNumberOfChannels)
 
 void Downmix::downmix(const float* const* ppfChannels, int iNumberOfFrames, float* pfOut) const
 {
-    prefetchNextBlock(ppfChannels, iNumberOfFrames);
+    prefetchBlockAfterNext(ppfChannels, iNumberOfFrames);
     vtrfSetZero(pfOut, iNumberOfFrames);
     for (int c = 0; c < m_iNumberOfChannels; ++c)
         vtrfRealAdd_I(pfOut, ppfChannels[c], iNumberOfFrames);
@@ -22,20 +22,23 @@ void Downmix::downmix(const float* const* ppfChannels, int iNumberOfFrames, floa
 }
 
 // Hosts mostly pass a recording in consecutive blocks of one large array, and the
-// hardware's own prefetch stops at every 4-KB page: asking for the next block's lines
-// now lets them arrive while this block is analysed instead of stalling the next call on
-// memory. The addresses are worked out as integers, since they may lie past the block,
-// where a prefetch does no harm (it never faults).
-void Downmix::prefetchNextBlock(const float* const* ppfChannels, int iNumberOfFrames) const
+// hardware's own prefetch stops at every 4-KB page: asking for a coming block's lines now
+// lets them arrive while the engine works instead of stalling a later call on memory.
+// Two blocks ahead, into the second-level cache: with short blocks only every other call
+// carries an analysis, so lines asked for one block ahead came too late after a light
+// call, and an analysis's own arrays would push them out of the first-level cache. The
+// addresses are worked out as integers, since they may lie past the recording, where a
+// prefetch does no harm (it never faults).
+void Downmix::prefetchBlockAfterNext(const float* const* ppfChannels, int iNumberOfFrames) const
 {
 #if defined(__GNUC__) || defined(__clang__)
     constexpr uintptr_t kLineBytes = 64;
     const uintptr_t iBytes = static_cast<uintptr_t>(iNumberOfFrames) * sizeof(float);
     for (int c = 0; c < m_iNumberOfChannels; ++c)
     {
-        const uintptr_t iNext = reinterpret_cast<uintptr_t>(ppfChannels[c]) + iBytes;
+        const uintptr_t iAhead = reinterpret_cast<uintptr_t>(ppfChannels[c]) + 2 * iBytes;
         for (uintptr_t i = 0; i < iBytes; i += kLineBytes)
-            __builtin_prefetch(reinterpret_cast<const void*>(iNext + i));
+            __builtin_prefetch(reinterpret_cast<const void*>(iAhead + i), 0, 2);
     }
 #else
     (void)ppfChannels;

@@ -15,7 +15,7 @@ public:
     int getNumberOfChannels() const { return m_iNumberOfChannels; }
 
 private:
-    void prefetchNextBlock(const float* const* ppfChannels, int iNumberOfFrames) const;
+    void prefetchBlockAfterNext(const float* const* ppfChannels, int iNumberOfFrames) const;
 
     int m_iNumberOfChannels;
 };
