@@ -106,6 +106,48 @@ VTR_AVX2_FMA void sumFourInVectors(const float* pfTaps, int iNumTaps, const floa
     _mm_storeu_ps(pfY, _mm_mul_ps(vSums, _mm_set1_ps(fGain)));
 }
 
+// Eight frames as sumFourInVectors sums four, to the same bits: one tap load serves twice
+// as many windows, and the two halves of every sum meet in one addition for all eight.
+VTR_AVX2_FMA void sumEightInVectors(const float* pfTaps, int iNumTaps, const float* pfFirst, int64_t iHop, float fGain,
+                                    float* pfY)
+{
+    const float* x0 = pfFirst;
+    const float* x4 = pfFirst + 4 * iHop;
+    const int64_t h1 = iHop, h2 = 2 * iHop, h3 = 3 * iHop;
+    __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
+    int j = 0;
+    for (; j + 8 <= iNumTaps; j += 8)
+    {
+        const __m256 vTaps = _mm256_loadu_ps(pfTaps + j);
+        a0 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x0 + j), a0);
+        a1 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x0 + h1 + j), a1);
+        a2 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x0 + h2 + j), a2);
+        a3 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x0 + h3 + j), a3);
+        a4 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x4 + j), a4);
+        a5 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x4 + h1 + j), a5);
+        a6 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x4 + h2 + j), a6);
+        a7 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x4 + h3 + j), a7);
+    }
+    if (j < iNumTaps)
+    {
+        const __m256i vMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumTaps - j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256 vTaps = _mm256_maskload_ps(pfTaps + j, vMask);
+        a0 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x0 + j, vMask), a0);
+        a1 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x0 + h1 + j, vMask), a1);
+        a2 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x0 + h2 + j, vMask), a2);
+        a3 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x0 + h3 + j, vMask), a3);
+        a4 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x4 + j, vMask), a4);
+        a5 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x4 + h1 + j, vMask), a5);
+        a6 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x4 + h2 + j, vMask), a6);
+        a7 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x4 + h3 + j, vMask), a7);
+    }
+    const __m256 vFirstFour = _mm256_hadd_ps(_mm256_hadd_ps(a0, a1), _mm256_hadd_ps(a2, a3));
+    const __m256 vLastFour = _mm256_hadd_ps(_mm256_hadd_ps(a4, a5), _mm256_hadd_ps(a6, a7));
+    const __m256 vSums = _mm256_add_ps(_mm256_permute2f128_ps(vFirstFour, vLastFour, 0x20),
+                                       _mm256_permute2f128_ps(vFirstFour, vLastFour, 0x31));
+    _mm256_storeu_ps(pfY, _mm256_mul_ps(vSums, _mm256_set1_ps(fGain)));
+}
+
 // One frame of sumFourInVectors, to the same bits: same lanes, same reduction order.
 VTR_AVX2_FMA float sumOneInVectors(const float* pfTaps, int iNumTaps, const float* pfFirst)
 {
@@ -249,6 +291,10 @@ VTR_AVX2_FMA void resampleWithPhaseTable(const PhaseTableRun& run, const float* 
 }
 #else
 void sumFourInVectors(const float*, int, const float*, int64_t, float, float*)
+{
+}
+
+void sumEightInVectors(const float*, int, const float*, int64_t, float, float*)
 {
 }
 
@@ -605,22 +651,31 @@ void CResampleFloat::ResampleMonoWithFixedPhase(const float* pfX, float* pfY, co
             std::copy(m_pfRightTaps, m_pfRightTaps + iNumRight, pfBothWings + iNumLeft);
             iTapPhase = iPhase;
         }
-        // Four frames at once where the next three keep the phase, iHop samples apart
-        // (always, but for the last frames of a call).
-        bool bFour = k + 4 <= plan.iOutputFrames;
-        double dNext = dTime;
-        for (int64_t m = 1; m < 4 && bFour; ++m)
+        // Eight frames at once (four with the plain loop) where the next ones keep the
+        // phase, iHop samples apart: always, but for the last frames of a call.
+        const int iMaxGroup = bVectors ? 8 : 4;
+        int iFrames = k + iMaxGroup <= plan.iOutputFrames ? iMaxGroup : (k + 4 <= plan.iOutputFrames ? 4 : 1);
+        // dLast: the group's last frame's time, from the same additions one at a time.
+        double dNext = dTime, dLast = dTime;
+        for (int m = 1; m < iFrames; ++m)
         {
             dNext += fInc;
             const int64_t q = static_cast<int64_t>(dNext * 32768.0);
-            bFour = (q & 32767) == iPhase && (q >> 15) == n + m * iHop;
+            if ((q & 32767) != iPhase || (q >> 15) != n + m * iHop)
+            {
+                iFrames = m >= 4 ? 4 : 1;
+                break;
+            }
+            if (m == 3 || m == iFrames - 1)
+                dLast = dNext;
         }
         assert(n - iNumLeft + 1 >= -iBelow);
-        const int iFrames = bFour ? 4 : 1;
         assert(n + (iFrames - 1) * iHop + iNumRight < iAbove);
-        if (bFour && bVectors)
+        if (iFrames == 8)
+            sumEightInVectors(pfBothWings, iNumLeft + iNumRight, pfX + (n - iNumLeft + 1), iHop, plan.fGain, pfY + k);
+        else if (iFrames == 4 && bVectors)
             sumFourInVectors(pfBothWings, iNumLeft + iNumRight, pfX + (n - iNumLeft + 1), iHop, plan.fGain, pfY + k);
-        else if (bFour)
+        else if (iFrames == 4)
             sumFourInPlainOrder(m_pfLeftTaps, iNumLeft, m_pfRightTaps, iNumRight, pfX + n, iHop, plan.fGain, pfY + k);
         else if (bVectors)
             pfY[k] = sumOneInVectors(pfBothWings, iNumLeft + iNumRight, pfX + (n - iNumLeft + 1)) * plan.fGain;
@@ -633,8 +688,7 @@ void CResampleFloat::ResampleMonoWithFixedPhase(const float* pfX, float* pfY, co
                 fAcc2 += m_pfRightTaps[j] * pfX[n + 1 + j];
             pfY[k] = (fAcc + fAcc2) * plan.fGain;
         }
-        // The same additions one at a time: after four frames, the fourth's time plus one.
-        dTime = bFour ? dNext + fInc : dTime + fInc;
+        dTime = dLast + fInc;
         k += iFrames;
     }
 }

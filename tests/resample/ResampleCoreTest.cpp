@@ -197,11 +197,11 @@ TEST(ResampleCore, InterleavedChannelsAreIndependent)
 }
 
 // Mono input at a whole input step per output frame takes the fixed-phase path (taps
-// once a call, four frames at a time); interleaved channels take the plain loop. The
-// portable table promises the plain loop's bits, the accelerated one its value.
+// once a call, groups of four frames, of eight with the accelerated table, then single
+// frames); interleaved channels take the one-frame loop. Every table promises the same
+// bits both ways.
 TEST(ResampleCore, FixedPhasePathMatchesThePlainLoop)
 {
-    const bool bPortable = vtrVecLibGetCPUType() == kUsedCPUExtensionGeneric;
     for (const float fIn : {44100.f, 22050.f, 88200.f})
     {
         std::mt19937 rng(3);
@@ -229,12 +229,7 @@ TEST(ResampleCore, FixedPhasePathMatchesThePlainLoop)
         ASSERT_EQ(both.size(), one.size()) << fIn;
         ASSERT_GT(one.size(), 1000u);
         for (size_t k = 0; k < one.size(); ++k)
-        {
-            if (bPortable)
-                ASSERT_EQ(one[k], both[k]) << fIn << " frame " << k;
-            else
-                ASSERT_NEAR(one[k], both[k], 1e-5f) << fIn << " frame " << k;
-        }
+            ASSERT_EQ(one[k], both[k]) << fIn << " frame " << k;
     }
 }
 
