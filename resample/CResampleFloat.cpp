@@ -655,7 +655,8 @@ void CResampleFloat::ResampleMonoWithFixedPhase(const float* pfX, float* pfY, co
         // phase, iHop samples apart: always, but for the last frames of a call.
         const int iMaxGroup = bVectors ? 8 : 4;
         int iFrames = k + iMaxGroup <= plan.iOutputFrames ? iMaxGroup : (k + 4 <= plan.iOutputFrames ? 4 : 1);
-        // dLast: the group's last frame's time, from the same additions one at a time.
+        // dLast: the time of the group's last frame, from the same additions one at a time;
+        // the fourth's is kept too, for a group of eight that falls back to four.
         double dNext = dTime, dLast = dTime;
         for (int m = 1; m < iFrames; ++m)
         {
