@@ -72,42 +72,8 @@ void sumFourInPlainOrder(const float* pfLeftTaps, int iNumLeft, const float* pfR
 }
 
 #ifdef VTR_HAVE_ACCELERATE
-// Four dot products of the same taps with windows iHop samples apart, in vectors: one tap
-// load serves four windows, and one reduction finishes all four.
-VTR_AVX2_FMA void sumFourInVectors(const float* pfTaps, int iNumTaps, const float* pfFirst, int64_t iHop, float fGain,
-                                   float* pfY)
-{
-    const float* x0 = pfFirst;
-    const float* x1 = pfFirst + iHop;
-    const float* x2 = pfFirst + 2 * iHop;
-    const float* x3 = pfFirst + 3 * iHop;
-    __m256 a0 = _mm256_setzero_ps(), a1 = _mm256_setzero_ps(), a2 = _mm256_setzero_ps(), a3 = _mm256_setzero_ps();
-    int j = 0;
-    for (; j + 8 <= iNumTaps; j += 8)
-    {
-        const __m256 vTaps = _mm256_loadu_ps(pfTaps + j);
-        a0 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x0 + j), a0);
-        a1 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x1 + j), a1);
-        a2 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x2 + j), a2);
-        a3 = _mm256_fmadd_ps(vTaps, _mm256_loadu_ps(x3 + j), a3);
-    }
-    if (j < iNumTaps)
-    {
-        // Only the lanes inside the windows are read.
-        const __m256i vMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumTaps - j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const __m256 vTaps = _mm256_maskload_ps(pfTaps + j, vMask);
-        a0 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x0 + j, vMask), a0);
-        a1 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x1 + j, vMask), a1);
-        a2 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x2 + j, vMask), a2);
-        a3 = _mm256_fmadd_ps(vTaps, _mm256_maskload_ps(x3 + j, vMask), a3);
-    }
-    const __m256 vPairs = _mm256_hadd_ps(_mm256_hadd_ps(a0, a1), _mm256_hadd_ps(a2, a3));
-    const __m128 vSums = _mm_add_ps(_mm256_castps256_ps128(vPairs), _mm256_extractf128_ps(vPairs, 1));
-    _mm_storeu_ps(pfY, _mm_mul_ps(vSums, _mm_set1_ps(fGain)));
-}
-
-// Eight frames as sumFourInVectors sums four, to the same bits: one tap load serves twice
-// as many windows, and the two halves of every sum meet in one addition for all eight.
+// Eight dot products of the same taps with windows iHop samples apart, in vectors: one tap
+// load serves eight windows, and one reduction finishes all eight.
 VTR_AVX2_FMA void sumEightInVectors(const float* pfTaps, int iNumTaps, const float* pfFirst, int64_t iHop, float fGain,
                                     float* pfY)
 {
@@ -148,7 +114,7 @@ VTR_AVX2_FMA void sumEightInVectors(const float* pfTaps, int iNumTaps, const flo
     _mm256_storeu_ps(pfY, _mm256_mul_ps(vSums, _mm256_set1_ps(fGain)));
 }
 
-// One frame of sumFourInVectors, to the same bits: same lanes, same reduction order.
+// One frame of sumEightInVectors, to the same bits: same lanes, same reduction order.
 VTR_AVX2_FMA float sumOneInVectors(const float* pfTaps, int iNumTaps, const float* pfFirst)
 {
     __m256 a = _mm256_setzero_ps();
@@ -290,10 +256,6 @@ VTR_AVX2_FMA void resampleWithPhaseTable(const PhaseTableRun& run, const float* 
     }
 }
 #else
-void sumFourInVectors(const float*, int, const float*, int64_t, float, float*)
-{
-}
-
 void sumEightInVectors(const float*, int, const float*, int64_t, float, float*)
 {
 }
@@ -653,29 +615,20 @@ void CResampleFloat::ResampleMonoWithFixedPhase(const float* pfX, float* pfY, co
         }
         // Eight frames at once (four with the plain loop) where the next ones keep the
         // phase, iHop samples apart: always, but for the last frames of a call.
-        const int iMaxGroup = bVectors ? 8 : 4;
-        int iFrames = k + iMaxGroup <= plan.iOutputFrames ? iMaxGroup : (k + 4 <= plan.iOutputFrames ? 4 : 1);
-        // dLast: the time of the group's last frame, from the same additions one at a time;
-        // the fourth's is kept too, for a group of eight that falls back to four.
-        double dNext = dTime, dLast = dTime;
-        for (int m = 1; m < iFrames; ++m)
+        const int iGroup = bVectors ? 8 : 4;
+        bool bGroup = k + iGroup <= plan.iOutputFrames;
+        double dNext = dTime;
+        for (int m = 1; m < iGroup && bGroup; ++m)
         {
             dNext += fInc;
             const int64_t q = static_cast<int64_t>(dNext * 32768.0);
-            if ((q & 32767) != iPhase || (q >> 15) != n + m * iHop)
-            {
-                iFrames = m >= 4 ? 4 : 1;
-                break;
-            }
-            if (m == 3 || m == iFrames - 1)
-                dLast = dNext;
+            bGroup = (q & 32767) == iPhase && (q >> 15) == n + m * iHop;
         }
+        const int iFrames = bGroup ? iGroup : 1;
         assert(n - iNumLeft + 1 >= -iBelow);
         assert(n + (iFrames - 1) * iHop + iNumRight < iAbove);
         if (iFrames == 8)
             sumEightInVectors(pfBothWings, iNumLeft + iNumRight, pfX + (n - iNumLeft + 1), iHop, plan.fGain, pfY + k);
-        else if (iFrames == 4 && bVectors)
-            sumFourInVectors(pfBothWings, iNumLeft + iNumRight, pfX + (n - iNumLeft + 1), iHop, plan.fGain, pfY + k);
         else if (iFrames == 4)
             sumFourInPlainOrder(m_pfLeftTaps, iNumLeft, m_pfRightTaps, iNumRight, pfX + n, iHop, plan.fGain, pfY + k);
         else if (bVectors)
@@ -689,7 +642,8 @@ void CResampleFloat::ResampleMonoWithFixedPhase(const float* pfX, float* pfY, co
                 fAcc2 += m_pfRightTaps[j] * pfX[n + 1 + j];
             pfY[k] = (fAcc + fAcc2) * plan.fGain;
         }
-        dTime = dLast + fInc;
+        // The same additions one at a time: after a group, its last frame's time plus one.
+        dTime = bGroup ? dNext + fInc : dTime + fInc;
         k += iFrames;
     }
 }
