@@ -32,9 +32,12 @@ void writeSines(juce::AudioFormat& format, const juce::File& file, int numFrames
 }
 }
 
+// Both vector tables' runs of a test go at once, in two processes: a name one process
+// found free could be taken by the other before it was made, and one run's clean-up
+// removed the other's files. A fresh UUID per object keeps them apart.
 TestAudioFiles::TestAudioFiles()
     : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getNonexistentChildFile("keyra-demo-tests", "", false))
+                 .getChildFile("keyra-demo-tests-" + juce::Uuid().toString()))
 {
     folder.createDirectory();
 }
